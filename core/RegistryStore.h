@@ -1,0 +1,76 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horalux {
+
+// Value kinds, numbered as the registry numbers its types.
+enum class ValueKind : int { String = 1, Binary = 3, Integer = 4 };
+
+struct StoreValue {
+    std::string name;
+    ValueKind kind = ValueKind::String;
+    std::string data;          // the text of a string, the bytes of a binary
+    std::int32_t integer = 0;  // the number of an integer
+};
+
+// The hierarchical key/value store both programs keep their data in. A store object has at most
+// one open key; key paths are absolute ("\Software\Brenvik\Horalux\Tasks\Arzt"); key and value
+// names compare without regard to ASCII letter case. Objects are cheap: make one per access.
+class RegistryStore {
+public:
+    // The database file of every store object of this process (default: none; a program sets it
+    // once at start, tests point it at a temporary file).
+    static void UseDatabase(const std::filesystem::path& file);
+    static const std::filesystem::path& DatabaseFile();
+
+    RegistryStore() = default;
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    bool OpenKey(std::string_view path, bool canCreate);
+    bool OpenKeyReadOnly(std::string_view path);
+    void CloseKey();
+    bool KeyExists(std::string_view path);
+    void DeleteKey(std::string_view path);
+    // The open key's path as stored, with the letter case it was created with.
+    const std::string& CurrentPath() const { return current_; }
+
+    bool ValueExists(std::string_view name);
+    std::string ReadString(std::string_view name);
+    std::int32_t ReadInteger(std::string_view name);
+    bool ReadBool(std::string_view name);
+    TDateTime ReadDateTime(std::string_view name);
+    TDateTime ReadDate(std::string_view name) { return ReadDateTime(name); }
+    TDateTime ReadTime(std::string_view name) { return ReadDateTime(name); }
+
+    void WriteString(std::string_view name, std::string_view value);
+    void WriteInteger(std::string_view name, std::int32_t value);
+    void WriteBool(std::string_view name, bool value) { WriteInteger(name, value ? 1 : 0); }
+    void WriteDateTime(std::string_view name, TDateTime value);
+    void WriteDate(std::string_view name, TDateTime value) { WriteDateTime(name, value); }
+    void WriteTime(std::string_view name, TDateTime value) { WriteDateTime(name, value); }
+    void WriteBinary(std::string_view name, std::string_view bytes);
+    // Writes a value of any kind as it is, as a backup restores it.
+    void WriteValue(const StoreValue& value);
+    bool DeleteValue(std::string_view name);
+
+    void GetKeyNames(std::vector<std::string>& names);
+    std::vector<StoreValue> GetValues();
+
+private:
+    void RequireOpenKey(std::string_view name) const;
+    StoreValue ReadRequired(std::string_view name, ValueKind kind);
+
+    std::string current_;
+    bool open_ = false;
+    bool readOnly_ = false;
+};
+
+}  // namespace horalux

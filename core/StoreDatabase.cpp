@@ -1,0 +1,156 @@
+#include "StoreDatabase.h"
+
+#include "StoreError.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <system_error>
+
+namespace horalux {
+
+namespace {
+
+// Marks a database as a store of ours, so that a foreign SQLite file is refused untouched.
+constexpr int ApplicationId = 0x486f7261;  // "Hora"
+constexpr int SchemaVersion = 1;
+constexpr int BusyTimeoutMs = 10'000;
+
+// Keys are held by their full path; the parent column makes listing subkeys one index lookup.
+// NOCASE gives the store's rule that key and value names compare without regard to ASCII case.
+constexpr const char* Schema = R"sql(
+CREATE TABLE keys (
+    path   TEXT PRIMARY KEY COLLATE NOCASE,
+    parent TEXT NOT NULL COLLATE NOCASE,
+    name   TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX keys_by_parent ON keys(parent);
+CREATE TABLE vals (
+    key  TEXT NOT NULL COLLATE NOCASE,
+    name TEXT NOT NULL COLLATE NOCASE,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    PRIMARY KEY (key, name)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<const char*, StoreDatabase::StatementCount> StatementSql = {
+    "SELECT path FROM keys WHERE path = ?1",
+    "INSERT OR IGNORE INTO keys(path, parent, name) VALUES (?1, ?2, ?3)",
+    "SELECT name FROM keys WHERE parent = ?1",
+    "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2",
+    "SELECT name, type, data FROM vals WHERE key = ?1",
+    "INSERT INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "DELETE FROM vals WHERE key = ?1 AND name = ?2",
+    "DELETE FROM vals WHERE key = ?1 OR (key >= ?2 AND key < ?3)",
+    "DELETE FROM keys WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
+};
+
+int QueryInt(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int result = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        result = sqlite3_column_int(stmt, 0);
+    const int rc = sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK)
+        throw StoreError(sqlite3_errstr(rc));
+    return result;
+}
+
+}  // namespace
+
+StoreDatabase& StoreDatabase::ForThread(const std::filesystem::path& file)
+{
+    thread_local std::map<std::string, std::unique_ptr<StoreDatabase>> connections;
+    auto& slot = connections[file.string()];
+    if (!slot)
+        slot.reset(new StoreDatabase(file));
+    return *slot;
+}
+
+StoreDatabase::StoreDatabase(const std::filesystem::path& file) : file_(file.string())
+{
+    std::error_code ec;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec)
+        throw StoreOpenError(file_, "cannot create its folder: " + ec.message());
+    const int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        throw StoreOpenError(file_, reason);
+    }
+    try {
+        Initialise();
+    } catch (const StoreOpenError&) {
+        sqlite3_close(db_);
+        throw;
+    } catch (const StoreError& e) {
+        sqlite3_close(db_);
+        throw StoreOpenError(file_, e.what());
+    }
+}
+
+StoreDatabase::~StoreDatabase()
+{
+    for (sqlite3_stmt* stmt : statements_)
+        sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+void StoreDatabase::Initialise()
+{
+    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    // Only reads until we know the file is ours (or empty): anything else is left as it is.
+    const int applicationId = QueryInt(db_, "PRAGMA application_id");
+    const int tableCount = QueryInt(db_, "SELECT count(*) FROM sqlite_master");
+    if (applicationId != ApplicationId && tableCount != 0)
+        throw StoreOpenError(file_, "the file is an SQLite database of another program");
+
+    // WAL lets the reminder processes write while the main program reads; FULL makes every
+    // committed value survive a power cut.
+    Exec("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = FULL");
+    if (applicationId == ApplicationId)
+        return;
+    Write([this] {
+        // Another process may have set the file up while we waited for the write lock.
+        if (QueryInt(db_, "SELECT count(*) FROM sqlite_master") != 0)
+            return;
+        Exec(Schema);
+        Exec(("PRAGMA application_id = " + std::to_string(ApplicationId)).c_str());
+        Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
+    });
+}
+
+void StoreDatabase::Exec(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string reason = message ? message : sqlite3_errmsg(db_);
+        sqlite3_free(message);
+        throw StoreError(reason);
+    }
+}
+
+sqlite3_stmt* StoreDatabase::Prepared(Statement which)
+{
+    sqlite3_stmt*& stmt = statements_[which];
+    if (!stmt) {
+        if (sqlite3_prepare_v3(db_, StatementSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            throw StoreError(sqlite3_errmsg(db_));
+    } else {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    return stmt;
+}
+
+}  // namespace horalux

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace horalux {
+
+// A store access that failed: a required value that is missing or of another kind, a write that
+// the database refused. Names the key and the value so the message says what is broken.
+class StoreError : public std::runtime_error {
+public:
+    StoreError(const std::string& reason, std::string key = {}, std::string value = {});
+
+    const std::string& key() const { return key_; }
+    const std::string& value() const { return value_; }
+
+private:
+    std::string key_;
+    std::string value_;
+};
+
+// The database file itself cannot be used: missing rights, not a database, not ours.
+class StoreOpenError : public StoreError {
+public:
+    StoreOpenError(const std::string& file, const std::string& reason);
+
+    const std::string& file() const { return file_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string file_;
+    std::string reason_;
+};
+
+}  // namespace horalux
