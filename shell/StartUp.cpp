@@ -1,0 +1,98 @@
+#include "UnitMain.h"
+
+#include "Folders.h"
+#include "MessageChannel.h"
+#include "ProgramVersion.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "SystemLanguage.h"
+#include "WindowMessages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace horalux {
+
+void TFormMain::FormCreate(const QString& commandLine)
+{
+    const QString switches = commandLine.toLower();
+    if (alreadyRunning_) {
+        ForwardToRunningInstance(switches);
+        return;
+    }
+    if (switches.contains("/exit")) {
+        TrayExitClick();  // nothing of start-up runs, nothing is written
+        return;
+    }
+    StartAsFirstInstance(switches);
+}
+
+void TFormMain::ForwardToRunningInstance(const QString& switches)
+{
+    PostToMainProgram(runtimeFolder_, switches.contains("/exit") ? WindowMessages::Close : WindowMessages::Show);
+    TrayExitClick();
+}
+
+void TFormMain::StartAsFirstInstance(const QString& switches)
+{
+    receiver_ = new MessageReceiver(runtimeFolder_, WindowHandle(), this);
+    QString channelError;
+    if (!receiver_->Listen(&channelError))
+        qWarning("Horalux cannot receive messages from other programs: %s", qPrintable(channelError));
+    connect(receiver_, &MessageReceiver::MessageReceived, this, &TFormMain::OnWindowMessage);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFormMain::OnSessionEnd);
+
+    IsFirstStart = true;
+    TrayInfoShown = false;
+    MayClose = false;
+
+    AppDir = Folders::ProgramFolder();
+    SoundDir = AppDir + "sounds/";
+    AppDataDir = Folders::AppDataFolder();
+    QDir().mkpath(AppDataDir);
+
+    VersionText = ProgramVersion::Text();
+    RzLabelUpdate->setText(Text(18) + VersionText);
+
+    SingleExec = 0;
+
+    CreateTrayIcon();
+    RegistryStore store;
+    if (store.KeyExists(keys::Root)) {
+        IsFirstStart = false;
+        store.OpenKey(keys::Root, true);
+        store.WriteInteger(AppSettings::Handle, WindowHandle());
+        const QString language = store.ValueExists(AppSettings::Language)
+                                     ? QString::fromStdString(store.ReadString(AppSettings::Language))
+                                     : DefaultLanguageName();
+        const bool checkUpdate =
+            !store.ValueExists(AppSettings::CheckUpdate) || store.ReadBool(AppSettings::CheckUpdate);
+        const bool startMinimized =
+            store.ValueExists(AppSettings::StartMinimized) && store.ReadBool(AppSettings::StartMinimized);
+        store.CloseKey();
+
+        ApplyLanguage(language);
+        if (checkUpdate)
+            StartVersionCheck();
+        RestoreSingleTask();
+        if (store.KeyExists(keys::Tasks))
+            FillTaskView();
+        showAtStart_ = !startMinimized || switches.contains("/show");
+        ComputeMultiExec();
+    } else {
+        store.OpenKey(keys::Root, true);
+        store.WriteInteger(AppSettings::Handle, WindowHandle());
+        store.CloseKey();
+        ApplyLanguage(DefaultLanguageName());
+    }
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QTimer::singleShot(0, this, &TFormMain::AnnounceCrashReports);
+}
+
+}  // namespace horalux

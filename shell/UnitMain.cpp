@@ -1,0 +1,210 @@
+#include "UnitMain.h"
+
+#include "CrashHandler.h"
+#include "MessageChannel.h"
+#include "RunTimeTexts.h"
+#include "WindowMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+namespace horalux {
+
+namespace {
+
+constexpr QColor Background(50, 50, 50);
+constexpr int CornerRadius = 10;
+
+QToolButton* WindowButton(QWidget* parent, const char* name, const QString& text, int x)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setGeometry(x, 0, 30, 22);
+    button->setAutoRaise(true);
+    button->setStyleSheet("QToolButton { color: white; border: none; font-weight: bold; }"
+                          "QToolButton:hover { background: #4fa705; }");
+    return button;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      alreadyRunning_(alreadyRunning),
+      runtimeFolder_(runtimeFolder),
+      ListBoxLangStrings(new TRunTimeTexts(this)),
+      RzLabelUpdate(new QLabel(this)),
+      MyImgButtonMinimize(WindowButton(this, "MyImgButtonMinimize", QString::fromUtf8("–"), 571)),
+      MyImgButtonClose(WindowButton(this, "MyImgButtonClose", QString::fromUtf8("×"), 601))
+{
+    setObjectName("FormMain");
+    setWindowTitle("Horalux");
+    setFixedSize(640, 480);
+    setAutoFillBackground(false);
+
+    RzLabelUpdate->setObjectName("RzLabelUpdate");
+    RzLabelUpdate->setGeometry(12, 452, 300, 20);
+    RzLabelUpdate->setStyleSheet("color: #f1fee7;");
+
+    connect(MyImgButtonMinimize, &QToolButton::clicked, this, &TFormMain::MyImgButtonMinimizeClick);
+    connect(MyImgButtonClose, &QToolButton::clicked, this, &TFormMain::MyImgButtonCloseClick);
+}
+
+TFormMain::~TFormMain() = default;
+
+QString TFormMain::Text(int number) const
+{
+    return ListBoxLangStrings->Text(number);
+}
+
+qint32 TFormMain::WindowHandle() const
+{
+    // The address other processes post to: our process id names our mailbox.
+    return static_cast<qint32>(QCoreApplication::applicationPid());
+}
+
+void TFormMain::CreateTrayIcon()
+{
+    TrayMenu = new QMenu(this);
+    TrayShow = TrayMenu->addAction(Text(33), this, &TFormMain::TrayShowClick);
+    TrayMenu->addSeparator();
+    TrayExit = TrayMenu->addAction(Text(34), this, &TFormMain::TrayExitClick);
+
+    TrayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    TrayIcon->setToolTip("Horalux");
+    TrayIcon->setContextMenu(TrayMenu);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayShowClick();
+    });
+    TrayIcon->show();
+}
+
+void TFormMain::OnWindowMessage(int number)
+{
+    switch (number) {
+    case WindowMessages::Show: TrayShowClick(); break;
+    case WindowMessages::Close: TrayExitClick(); break;
+    default: break;  // the reminder's messages are wired with the panels they concern
+    }
+}
+
+void TFormMain::TrayShowClick()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormMain::TrayExitClick()
+{
+    MayClose = true;
+    EndWithCode(0);
+}
+
+void TFormMain::EndWithCode(int code)
+{
+    if (!ending_)
+        exitCode_ = code;
+    ending_ = true;
+    // Queued: during start-up the event loop does not run yet, and an event under way finishes.
+    QMetaObject::invokeMethod(qApp, [code = exitCode_] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void TFormMain::MyImgButtonCloseClick()
+{
+    // Without a tray there would be no way back to a hidden window.
+    if (!TrayIcon || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        MyImgButtonMinimizeClick();
+        return;
+    }
+    if (IsFirstStart && !TrayInfoShown) {
+        TrayIcon->showMessage(Text(21), Text(22) + "\n\n" + Text(23), QSystemTrayIcon::Information, 15000);
+        TrayInfoShown = true;
+    }
+    hide();
+}
+
+void TFormMain::MyImgButtonMinimizeClick()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    if (MayClose) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    MyImgButtonCloseClick();
+}
+
+void TFormMain::OnSessionEnd()
+{
+    MayClose = true;
+    TrayExitClick();
+}
+
+void TFormMain::AnnounceCrashReports()
+{
+    const QStringList reports = CrashHandler::CollectNewReports(AppDataDir + "crash/");
+    if (reports.isEmpty())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, Text(39), Text(40) + "\n\n" + reports.join("\n"),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->show();
+}
+
+void TFormMain::mousePressEvent(QMouseEvent* event)
+{
+    // The window has no title bar: the background is where it is dragged.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void TFormMain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Background);
+    painter.setPen(QColor(241, 254, 231));
+    QFont title = font();
+    title.setBold(true);
+    title.setPointSize(14);
+    painter.setFont(title);
+    painter.drawText(QRect(14, 4, 300, 30), Qt::AlignLeft | Qt::AlignVCenter, "Horalux");
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(rect(), CornerRadius, CornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    QWidget::resizeEvent(event);
+}
+
+// Start-up and the reminder's messages already call these at their places; the panels that
+// give them their work (update check, countdown, task list, task tick) come later.
+void TFormMain::StartVersionCheck() {}
+void TFormMain::RestoreSingleTask() {}
+void TFormMain::FillTaskView() {}
+void TFormMain::RefreshTaskView(const QString&) {}
+void TFormMain::ComputeMultiExec() {}
+
+}  // namespace horalux

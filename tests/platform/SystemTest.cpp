@@ -1,0 +1,58 @@
+#include "Folders.h"
+#include "SystemLanguage.h"
+#include "TempFolder.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace horalux;
+
+TEST(SystemLanguage, GermanOnlyForTheFiveGermanSpeakingCountries)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE", "deutsch"}, {"de_CH", "deutsch"}, {"de_AT", "deutsch"}, {"de_LU", "deutsch"},
+        {"de_LI", "deutsch"}, {"de_BE", "english"}, {"en_US", "english"}, {"fr_CH", "english"},
+        {"C", "english"},
+    };
+    for (const auto& [locale, expected] : cases)
+        EXPECT_EQ(DefaultLanguageName(QLocale(locale)).toStdString(), expected) << locale;
+}
+
+TEST(Folders, FollowTheXdgVariables)
+{
+    TempFolder folder;
+    const QString base = QString::fromStdString(folder.path().string());
+    qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (base + "/run").toUtf8());
+    QDir().mkpath(base + "/run");
+
+    EXPECT_EQ(Folders::StoreFile(), folder.path() / "config/Brenvik/Horalux/registry.db");
+    EXPECT_EQ(Folders::AppDataFolder(), base + "/data/Brenvik Software/Horalux/");
+    const QString runtime = Folders::RuntimeFolder();
+    EXPECT_EQ(runtime, base + "/run/horalux");
+    struct stat info {};
+    ASSERT_EQ(stat(runtime.toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A relative value is not a base folder: the default below HOME applies.
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(Folders::StoreFile(), std::filesystem::path(QDir::homePath().toStdString()) /
+                                        ".config/Brenvik/Horalux/registry.db");
+}
+
+TEST(Folders, ARuntimeFolderOpenToOthersIsMadePrivate)
+{
+    TempFolder folder;
+    const QString base = QString::fromStdString(folder.path().string());
+    qputenv("XDG_RUNTIME_DIR", base.toUtf8());
+    QDir().mkpath(base + "/horalux");
+    chmod((base + "/horalux").toUtf8().constData(), 0777);
+    const QString runtime = Folders::RuntimeFolder();
+    struct stat info {};
+    ASSERT_EQ(stat(runtime.toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
