@@ -24,18 +24,21 @@ StoreDatabase& Database()
     return StoreDatabase::ForThread(DatabaseFileSetting());
 }
 
-// A prepared statement in use: binds text without copying and resets on every way out, so no
+// A prepared statement in use: binds copies of its arguments and resets on every way out, so no
 // read transaction outlives the call that needed it.
 class Query {
 public:
-    explicit Query(StoreDatabase::Statement which) : db_(Database()), stmt_(db_.Prepared(which)) {}
+    explicit Query(StoreDatabase::Statement which) : db_(Database()), stmt_(db_.Prepared(which))
+    {
+        db_.BeginRead();
+    }
     ~Query() { sqlite3_reset(stmt_); }
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     Query& Bind(int index, std::string_view text)
     {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Query& Bind(int index, std::int64_t number)
@@ -45,7 +48,7 @@ public:
     }
     Query& BindBlob(int index, std::string_view bytes)
     {
-        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
 
@@ -71,6 +74,17 @@ public:
         return std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
     }
     std::int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    // A value from a type column and the data column after it.
+    StoreValue Value(std::string name, int typeColumn) const
+    {
+        StoreValue value{std::move(name), static_cast<ValueKind>(Integer(typeColumn)), {}, 0};
+        if (value.kind == ValueKind::Integer)
+            value.integer = static_cast<std::int32_t>(Integer(typeColumn + 1));
+        else
+            value.data = Text(typeColumn + 1);
+        return value;
+    }
 
 private:
     StoreDatabase& db_;
@@ -89,11 +103,21 @@ std::string NormalisePath(std::string_view path)
     return "\\" + std::string(path);
 }
 
+// Names compare without regard to ASCII letter case: lookups use the lower-case form.
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 // The stored spelling of an existing key, or empty when it does not exist.
 std::string FindKey(const std::string& path)
 {
     Query q(StoreDatabase::FindKey);
-    q.Bind(1, path);
+    q.Bind(1, Folded(path));
     return q.Next() ? q.Text(0) : std::string();
 }
 
@@ -113,7 +137,7 @@ std::string EnsureKey(const std::string& path)
         const std::string existing = FindKey(built);
         if (existing.empty()) {
             Query q(StoreDatabase::InsertKey);
-            q.Bind(1, built).Bind(2, parent).Bind(3, name).Run();
+            q.Bind(1, Folded(built)).Bind(2, Folded(parent)).Bind(3, name).Bind(4, built).Run();
         } else {
             built = existing;
         }
@@ -165,17 +189,34 @@ const std::filesystem::path& RegistryStore::DatabaseFile()
     return DatabaseFileSetting();
 }
 
+RegistryStore::~RegistryStore()
+{
+    if (db_)
+        db_->Detach();
+}
+
+StoreDatabase& RegistryStore::Db()
+{
+    if (!db_) {
+        db_ = &Database();
+        db_->Attach();
+    }
+    return *db_;
+}
+
 bool RegistryStore::OpenKey(std::string_view path, bool canCreate)
 {
     CloseKey();
+    Db();
     const std::string normalised = NormalisePath(path);
     std::string stored = FindKey(normalised);
     if (stored.empty()) {
         if (!canCreate)
             return false;
-        Database().Write([&] { stored = EnsureKey(normalised); });
+        Db().Write([&] { stored = EnsureKey(normalised); });
     }
     current_ = stored;
+    folded_ = Folded(stored);
     open_ = true;
     readOnly_ = false;
     return true;
@@ -192,21 +233,23 @@ bool RegistryStore::OpenKeyReadOnly(std::string_view path)
 void RegistryStore::CloseKey()
 {
     current_.clear();
+    folded_.clear();
     open_ = false;
     readOnly_ = false;
 }
 
 bool RegistryStore::KeyExists(std::string_view path)
 {
+    Db();
     return !FindKey(NormalisePath(path)).empty();
 }
 
 void RegistryStore::DeleteKey(std::string_view path)
 {
-    const std::string normalised = NormalisePath(path);
+    const std::string normalised = Folded(NormalisePath(path));
     const std::string below = normalised + "\\";
     const std::string beyond = normalised + "]";  // the character after the separator
-    Database().Write([&] {
+    Db().Write([&] {
         Query(StoreDatabase::DeleteKeyValues).Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
         Query(StoreDatabase::DeleteKeys).Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
     });
@@ -222,27 +265,25 @@ bool RegistryStore::ValueExists(std::string_view name)
 {
     if (!open_)
         return false;
+    Db();
     Query q(StoreDatabase::ReadValue);
-    q.Bind(1, current_).Bind(2, name);
+    q.Bind(1, folded_).Bind(2, Folded(name));
     return q.Next();
 }
 
 StoreValue RegistryStore::ReadRequired(std::string_view name, ValueKind kind)
 {
     RequireOpenKey(name);
+    Db();
     Query q(StoreDatabase::ReadValue);
-    q.Bind(1, current_).Bind(2, name);
+    q.Bind(1, folded_).Bind(2, Folded(name));
     if (!q.Next())
         throw StoreError("required value is missing", current_, std::string(name));
-    StoreValue value{std::string(name), static_cast<ValueKind>(q.Integer(0)), {}, 0};
+    StoreValue value = q.Value(std::string(name), 0);
     if (value.kind != kind)
         throw StoreError(std::string("value holds ") + KindName(value.kind) + " where " + KindName(kind) +
                              " was expected",
                          current_, std::string(name));
-    if (kind == ValueKind::Integer)
-        value.integer = static_cast<std::int32_t>(q.Integer(1));
-    else
-        value.data = q.Text(1);
     return value;
 }
 
@@ -263,11 +304,17 @@ bool RegistryStore::ReadBool(std::string_view name)
 
 TDateTime RegistryStore::ReadDateTime(std::string_view name)
 {
-    const StoreValue value = ReadRequired(name, ValueKind::Binary);
-    if (value.data.size() != 8)
-        throw StoreError("value is " + std::to_string(value.data.size()) +
-                             " bytes long where a date-time of 8 bytes was expected",
-                         current_, std::string(name));
+    return DateTimeOf(ReadRequired(name, ValueKind::Binary), current_);
+}
+
+TDateTime RegistryStore::DateTimeOf(const StoreValue& value, std::string_view key)
+{
+    if (value.kind != ValueKind::Binary || value.data.size() != 8)
+        throw StoreError(value.kind != ValueKind::Binary
+                             ? std::string("value holds ") + KindName(value.kind) + " where a date-time was expected"
+                             : "value is " + std::to_string(value.data.size()) +
+                                   " bytes long where a date-time of 8 bytes was expected",
+                         std::string(key), value.name);
     return FromLittleEndian(value.data);
 }
 
@@ -278,14 +325,15 @@ void RegistryStore::WriteValue(const StoreValue& value)
         throw StoreError("key is open for reading only", current_, value.name);
     // The key is made again should another process have deleted it since it was opened: a
     // value written is never silently dropped.
-    Database().Write([&] {
+    Db().Write([&] {
         EnsureKey(current_);
         Query q(StoreDatabase::UpsertValue);
-        q.Bind(1, current_).Bind(2, value.name).Bind(3, static_cast<std::int64_t>(value.kind));
+        const std::string folded = Folded(value.name);
+        q.Bind(1, folded_).Bind(2, folded).Bind(3, value.name).Bind(4, static_cast<std::int64_t>(value.kind));
         switch (value.kind) {
-        case ValueKind::String: q.Bind(4, std::string_view(value.data)); break;
-        case ValueKind::Integer: q.Bind(4, static_cast<std::int64_t>(value.integer)); break;
-        case ValueKind::Binary: q.BindBlob(4, value.data); break;
+        case ValueKind::String: q.Bind(5, std::string_view(value.data)); break;
+        case ValueKind::Integer: q.Bind(5, static_cast<std::int64_t>(value.integer)); break;
+        case ValueKind::Binary: q.BindBlob(5, value.data); break;
         }
         q.Run();
     });
@@ -317,9 +365,9 @@ bool RegistryStore::DeleteValue(std::string_view name)
     if (readOnly_)
         throw StoreError("key is open for reading only", current_, std::string(name));
     bool existed = false;
-    Database().Write([&] {
+    Db().Write([&] {
         existed = ValueExists(name);
-        Query(StoreDatabase::DeleteValue).Bind(1, current_).Bind(2, name).Run();
+        Query(StoreDatabase::DeleteValue).Bind(1, folded_).Bind(2, Folded(name)).Run();
     });
     return existed;
 }
@@ -329,10 +377,28 @@ void RegistryStore::GetKeyNames(std::vector<std::string>& names)
     names.clear();
     if (!open_)
         return;
+    Db();
     Query q(StoreDatabase::ListSubkeys);
-    q.Bind(1, current_);
+    q.Bind(1, folded_);
     while (q.Next())
         names.push_back(q.Text(0));
+}
+
+std::vector<SubkeyValue> RegistryStore::GetSubkeyValues(std::string_view name)
+{
+    std::vector<SubkeyValue> result;
+    if (!open_)
+        return result;
+    Db();
+    Query q(StoreDatabase::ListSubkeyValue);
+    q.Bind(1, folded_).Bind(2, Folded(name));
+    while (q.Next()) {
+        SubkeyValue entry{q.Text(0), std::nullopt};
+        if (!q.IsNull(1))
+            entry.value = q.Value(std::string(name), 1);
+        result.push_back(std::move(entry));
+    }
+    return result;
 }
 
 std::vector<StoreValue> RegistryStore::GetValues()
@@ -340,16 +406,11 @@ std::vector<StoreValue> RegistryStore::GetValues()
     std::vector<StoreValue> values;
     if (!open_)
         return values;
+    Db();
     Query q(StoreDatabase::ListValues);
-    q.Bind(1, current_);
-    while (q.Next()) {
-        StoreValue value{q.Text(0), static_cast<ValueKind>(q.Integer(1)), {}, 0};
-        if (value.kind == ValueKind::Integer)
-            value.integer = static_cast<std::int32_t>(q.Integer(2));
-        else
-            value.data = q.Text(2);
-        values.push_back(std::move(value));
-    }
+    q.Bind(1, folded_);
+    while (q.Next())
+        values.push_back(q.Value(q.Text(0), 1));
     return values;
 }
 

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace horalux {
+
+class StoreDatabase;
 
 // Value kinds, numbered as the registry numbers its types.
 enum class ValueKind : int { String = 1, Binary = 3, Integer = 4 };
@@ -18,6 +21,11 @@ struct StoreValue {
     ValueKind kind = ValueKind::String;
     std::string data;          // the text of a string, the bytes of a binary
     std::int32_t integer = 0;  // the number of an integer
+};
+
+struct SubkeyValue {
+    std::string subkey;               // the subkey's name as created
+    std::optional<StoreValue> value;  // empty when the subkey has no such value
 };
 
 // The hierarchical key/value store both programs keep their data in. A store object has at most
@@ -31,6 +39,7 @@ public:
     static const std::filesystem::path& DatabaseFile();
 
     RegistryStore() = default;
+    ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
@@ -63,12 +72,23 @@ public:
 
     void GetKeyNames(std::vector<std::string>& names);
     std::vector<StoreValue> GetValues();
+    // One value of every subkey of the open key, in one pass: the earliest-time search reads
+    // "NextExec" of every task this way instead of opening thousands of keys one by one.
+    std::vector<SubkeyValue> GetSubkeyValues(std::string_view name);
+
+    // The date-time held by `value` of key `key`; a store error unless it is 8 bytes of binary.
+    static TDateTime DateTimeOf(const StoreValue& value, std::string_view key);
 
 private:
+    // The connection, joined on first use so that a store object that is never used does not
+    // even create the database file.
+    StoreDatabase& Db();
     void RequireOpenKey(std::string_view name) const;
     StoreValue ReadRequired(std::string_view name, ValueKind kind);
 
+    StoreDatabase* db_ = nullptr;
     std::string current_;
+    std::string folded_;  // current_ in lower case, as lookups compare it
     bool open_ = false;
     bool readOnly_ = false;
 };

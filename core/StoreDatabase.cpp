@@ -17,31 +17,38 @@ constexpr int ApplicationId = 0x486f7261;  // "Hora"
 constexpr int SchemaVersion = 1;
 constexpr int BusyTimeoutMs = 10'000;
 
-// Keys are held by their full path; the parent column makes listing subkeys one index lookup.
-// NOCASE gives the store's rule that key and value names compare without regard to ASCII case.
+// Keys are held by their full path, values by key path and name. Lookups compare lower-case
+// copies with plain byte order (key and value names are case-insensitive, and a byte compare is
+// several times faster than a case-folding one on long paths); the spelled columns keep the
+// letter case each name was created with. The parent column makes listing subkeys one index
+// lookup.
 constexpr const char* Schema = R"sql(
 CREATE TABLE keys (
-    path   TEXT PRIMARY KEY COLLATE NOCASE,
-    parent TEXT NOT NULL COLLATE NOCASE,
-    name   TEXT NOT NULL
+    path    TEXT PRIMARY KEY,
+    parent  TEXT NOT NULL,
+    name    TEXT NOT NULL,
+    spelled TEXT NOT NULL
 ) WITHOUT ROWID;
 CREATE INDEX keys_by_parent ON keys(parent);
 CREATE TABLE vals (
-    key  TEXT NOT NULL COLLATE NOCASE,
-    name TEXT NOT NULL COLLATE NOCASE,
-    type INTEGER NOT NULL,
-    data BLOB NOT NULL,
+    key     TEXT NOT NULL,
+    name    TEXT NOT NULL,
+    spelled TEXT NOT NULL,
+    type    INTEGER NOT NULL,
+    data    BLOB NOT NULL,
     PRIMARY KEY (key, name)
 ) WITHOUT ROWID;
 )sql";
 
 constexpr std::array<const char*, StoreDatabase::StatementCount> StatementSql = {
-    "SELECT path FROM keys WHERE path = ?1",
-    "INSERT OR IGNORE INTO keys(path, parent, name) VALUES (?1, ?2, ?3)",
+    "SELECT spelled FROM keys WHERE path = ?1",
+    "INSERT OR IGNORE INTO keys(path, parent, name, spelled) VALUES (?1, ?2, ?3, ?4)",
     "SELECT name FROM keys WHERE parent = ?1",
+    "SELECT k.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.path AND v.name = ?2 "
+    "WHERE k.parent = ?1",
     "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2",
-    "SELECT name, type, data FROM vals WHERE key = ?1",
-    "INSERT INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
+    "SELECT spelled, type, data FROM vals WHERE key = ?1",
+    "INSERT INTO vals(key, name, spelled, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
     "DELETE FROM vals WHERE key = ?1 AND name = ?2",
     "DELETE FROM vals WHERE key = ?1 OR (key >= ?2 AND key < ?3)",
@@ -137,6 +144,28 @@ void StoreDatabase::Exec(const char* sql)
         sqlite3_free(message);
         throw StoreError(reason);
     }
+}
+
+void StoreDatabase::Detach()
+{
+    if (--users_ == 0)
+        EndRead();
+}
+
+void StoreDatabase::BeginRead()
+{
+    if (reading_ || users_ == 0 || !sqlite3_get_autocommit(db_))
+        return;
+    Exec("BEGIN");
+    reading_ = true;
+}
+
+void StoreDatabase::EndRead()
+{
+    if (!reading_)
+        return;
+    reading_ = false;
+    Exec("COMMIT");
 }
 
 sqlite3_stmt* StoreDatabase::Prepared(Statement which)

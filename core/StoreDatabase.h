@@ -16,12 +16,14 @@ namespace horalux {
 class StoreDatabase {
 public:
     enum Statement {
-        FindKey,          // path -> stored path
-        InsertKey,        // path, parent, name
-        ListSubkeys,      // parent -> name
+        // Paths and names in lower case unless "spelled".
+        FindKey,          // path -> spelled path
+        InsertKey,        // path, parent, name as spelled, spelled path
+        ListSubkeys,      // parent -> name as spelled
+        ListSubkeyValue,  // parent, value name -> subkey name as spelled, type, data (or nulls)
         ReadValue,        // key, name -> type, data
-        ListValues,       // key -> name, type, data
-        UpsertValue,      // key, name, type, data
+        ListValues,       // key -> spelled name, type, data
+        UpsertValue,      // key, name, spelled name, type, data
         DeleteValue,      // key, name
         DeleteKeyValues,  // path, range start, range end
         DeleteKeys,       // path, range start, range end
@@ -40,11 +42,20 @@ public:
     sqlite3* Handle() const { return db_; }
     const std::string& File() const { return file_; }
 
+    // While at least one store object of this thread uses the connection, its reads share one
+    // read transaction: every transaction costs file-lock system calls, and the earliest-time
+    // search reads thousands of values in one event. A write, or the last user going away, ends
+    // it, so a write is never refused for a stale snapshot and the next event reads afresh.
+    void Attach() { ++users_; }
+    void Detach();
+    void BeginRead();
+
     // Runs `work` inside one write transaction, so a group of statements lands together and
     // concurrent writers queue behind each other instead of failing.
     template <typename Work>
     void Write(Work&& work)
     {
+        EndRead();
         Exec("BEGIN IMMEDIATE");
         try {
             work();
@@ -60,10 +71,13 @@ public:
 private:
     explicit StoreDatabase(const std::filesystem::path& file);
     void Initialise();
+    void EndRead();
 
     sqlite3* db_ = nullptr;
     std::string file_;
     std::array<sqlite3_stmt*, StatementCount> statements_{};
+    int users_ = 0;
+    bool reading_ = false;
 };
 
 }  // namespace horalux

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 using namespace horalux;
@@ -227,4 +228,26 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInSeveralProcessesLoseNothing)
         for (int i = 0; i < WritesEach; ++i)
             EXPECT_EQ(store.ReadDateTime("V" + std::to_string(i)), 46000.0 + i);
     }
+}
+
+TEST_F(RegistryStoreTest, OneValueOfEverySubkeyInOnePass)
+{
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), true));
+    store.WriteDateTime(TaskRecord::NextExec, 46370.25);
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Sport"), true));  // a task without the value
+    store.WriteBool(TaskRecord::Fetch, true);
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Kaputt"), true));  // a task with a broken one
+    store.WriteInteger(TaskRecord::NextExec, 7);
+
+    ASSERT_TRUE(store.OpenKeyReadOnly(keys::Tasks));
+    std::map<std::string, std::optional<StoreValue>> found;
+    for (auto& entry : store.GetSubkeyValues("nextexec"))
+        found[entry.subkey] = entry.value;
+    ASSERT_EQ(found.size(), 3u);
+    ASSERT_TRUE(found["Arzt"].has_value());
+    EXPECT_EQ(RegistryStore::DateTimeOf(*found["Arzt"], keys::TaskKey("Arzt")), 46370.25);
+    EXPECT_FALSE(found["Sport"].has_value());
+    ASSERT_TRUE(found["Kaputt"].has_value());
+    EXPECT_THROW(RegistryStore::DateTimeOf(*found["Kaputt"], keys::TaskKey("Kaputt")), StoreError);
 }
