@@ -60,7 +60,6 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
 
     SingleExec = 0;
 
-    CreateTrayIcon();
     RegistryStore store;
     if (store.KeyExists(keys::Root)) {
         IsFirstStart = false;
@@ -90,6 +89,7 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
         ApplyLanguage(DefaultLanguageName());
     }
 
+    CreateTrayIcon();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QTimer::singleShot(0, this, &TFormMain::AnnounceCrashReports);

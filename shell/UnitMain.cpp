@@ -165,7 +165,7 @@ void TFormMain::AnnounceCrashReports()
     if (reports.isEmpty())
         return;
     auto* box = new QMessageBox(QMessageBox::Information, Text(39), Text(40) + "\n\n" + reports.join("\n"),
-                                QMessageBox::Ok, this);
+                                QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->show();

@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
+#include "StartupProbe.h"
 #include "StoreError.h"
 #include "UnitMain.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     }
     if (form.IsEnding())
         return form.ExitCode();
+    ReportFirstPaint(&form);
     if (form.ShowAtStart())
         form.show();
     return QApplication::exec();

@@ -36,6 +36,18 @@ visible_windows() {
   xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
 }
 
+# The visible windows of one process with the given title.
+windows_of() {
+  xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null
+}
+
+# Focuses a window and presses Return there. The key goes to whatever has the focus rather than
+# to the window by id: a key sent to a window that vanishes half-way stays pressed in the server.
+press_return_in() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key Return
+}
+
 main_window_shown() { [ "$(visible_windows Horalux)" -ge 1 ]; }
 main_window_hidden() { [ "$(visible_windows Horalux)" -eq 0 ]; }
 

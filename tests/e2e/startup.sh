@@ -62,14 +62,30 @@ wait_until 10 main_window_shown || fail "a program in a folder named exit did no
 "$BIN/horalux" /exit
 wait "$pathological"
 
+echo "- a crash leaves a report that the next start points the user to"
+"$BIN/horalux" &
+crashing=$!
+wait_until 10 main_window_shown || fail "no window before the crash"
+kill -SEGV "$crashing"
+wait "$crashing" && fail "the crashed program ended normally"
+reports="$XDG_DATA_HOME/Brenvik Software/Horalux/crash"
+ls "$reports"/new/horalux-*.txt >/dev/null || fail "no crash report was written"
+grep -q "signal: 11 SIGSEGV" "$reports"/new/horalux-*.txt || fail "the report does not name the signal"
+"$BIN/horalux" &
+after=$!
+wait_until 10 windows_of "$after" "Horalux - Fehlerreport" || fail "the next start did not tell about the report"
+ls "$reports"/horalux-*.txt >/dev/null || fail "the report was not moved out of new/"
+"$BIN/horalux" /exit
+wait "$after"
+
 echo "- a store file that is not a database: message, non-zero exit, file untouched"
 printf 'not a database, just some notes\n' >"$STORE_FILE"
 cp "$STORE_FILE" "$WORK/before"
 rm -f "$STORE_FILE"-wal "$STORE_FILE"-shm
 "$BIN/horalux" &
 broken=$!
-wait_until 10 main_window_shown || fail "no message about the broken store"
-xdotool key --window "$(xdotool search --onlyvisible --name '^Horalux$' | head -1)" Return
+wait_until 10 windows_of "$broken" Horalux || fail "no message about the broken store"
+press_return_in "$(windows_of "$broken" Horalux | head -1)"
 status=0
 wait "$broken" || status=$?
 [ "$status" -ne 0 ] || fail "a broken store ended with exit code 0"
