@@ -4,9 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace horalux {
 
@@ -55,15 +58,38 @@ constexpr std::array<const char*, StoreDatabase::StatementCount> StatementSql = 
     "DELETE FROM keys WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
 };
 
-int QueryInt(sqlite3* db, const char* sql)
+// The first row of a query: two integers, or the text of the first column.
+template <typename Read>
+void QueryFirstRow(sqlite3* db, const char* sql, Read read)
 {
     sqlite3_stmt* stmt = nullptr;
-    int result = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        result = sqlite3_column_int(stmt, 0);
-    const int rc = sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK)
-        throw StoreError(sqlite3_errstr(rc));
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            read(stmt);
+    }
+    const int finalRc = sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw StoreError(sqlite3_errstr(finalRc != SQLITE_OK ? finalRc : rc));
+}
+
+std::pair<int, int> QueryInts(sqlite3* db, const char* sql)
+{
+    std::pair<int, int> result{-1, -1};
+    QueryFirstRow(db, sql, [&](sqlite3_stmt* stmt) {
+        result = {sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)};
+    });
+    return result;
+}
+
+std::string QueryText(sqlite3* db, const char* sql)
+{
+    std::string result;
+    QueryFirstRow(db, sql, [&](sqlite3_stmt* stmt) {
+        if (const auto* text = sqlite3_column_text(stmt, 0))
+            result = reinterpret_cast<const char*>(text);
+    });
     return result;
 }
 
@@ -114,26 +140,42 @@ StoreDatabase::~StoreDatabase()
 void StoreDatabase::Initialise()
 {
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
-    // Only reads until we know the file is ours (or empty): anything else is left as it is.
-    const int applicationId = QueryInt(db_, "PRAGMA application_id");
-    const int tableCount = QueryInt(db_, "SELECT count(*) FROM sqlite_master");
+    // Only reads until we know the file is ours (or empty): anything else is left as it is. One
+    // statement, one snapshot: another process may be setting the file up at this moment.
+    const auto [applicationId, tableCount] = QueryInts(
+        db_, "SELECT a.application_id, (SELECT count(*) FROM sqlite_master) FROM pragma_application_id AS a");
     if (applicationId != ApplicationId && tableCount != 0)
         throw StoreOpenError(file_, "the file is an SQLite database of another program");
 
-    // WAL lets the reminder processes write while the main program reads; FULL makes every
-    // committed value survive a power cut.
-    Exec("PRAGMA journal_mode = WAL");
+    // FULL makes every committed value survive a power cut.
     Exec("PRAGMA synchronous = FULL");
-    if (applicationId == ApplicationId)
-        return;
-    Write([this] {
-        // Another process may have set the file up while we waited for the write lock.
-        if (QueryInt(db_, "SELECT count(*) FROM sqlite_master") != 0)
+    if (applicationId != ApplicationId) {
+        Write([this] {
+            // Another process may have set the file up while we waited for the write lock.
+            if (QueryInts(db_, "SELECT count(*), 0 FROM sqlite_master").first != 0)
+                return;
+            Exec(Schema);
+            Exec(("PRAGMA application_id = " + std::to_string(ApplicationId)).c_str());
+            Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
+        });
+    }
+    SwitchToWal();
+}
+
+void StoreDatabase::SwitchToWal()
+{
+    // WAL lets the reminder processes write while the main program reads. Switching needs the
+    // file to itself for a moment and SQLite reports a busy file at once instead of waiting, so
+    // try for a while; the mode then stays in the file. A store left in the default journal
+    // mode is still correct, only writers wait for readers.
+    for (int attempt = 0; attempt < BusyTimeoutMs / 10; ++attempt) {
+        if (QueryText(db_, "PRAGMA journal_mode") == "wal")
             return;
-        Exec(Schema);
-        Exec(("PRAGMA application_id = " + std::to_string(ApplicationId)).c_str());
-        Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
-    });
+        const int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            throw StoreError(sqlite3_errmsg(db_));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void StoreDatabase::Exec(const char* sql)

@@ -71,6 +71,7 @@ public:
 private:
     explicit StoreDatabase(const std::filesystem::path& file);
     void Initialise();
+    void SwitchToWal();
     void EndRead();
 
     sqlite3* db_ = nullptr;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -206,7 +207,8 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInSeveralProcessesLoseNothing)
                     store.WriteInteger("W" + std::to_string(w) + "_" + std::to_string(i), i);
                     store.OpenKey(keys::TaskKey("Writer" + std::to_string(w)), true);
                     store.WriteDateTime("V" + std::to_string(i), 46000.0 + i);
-                } catch (const std::exception&) {
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "writer %d, write %d: %s\n", w, i, e.what());
                     ++failures;
                 }
             }
