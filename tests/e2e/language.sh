@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The language at start: a stored name in any case, a name without a file, no files at all.
+BIN=$1
+. "$(dirname "$0")/lib.sh"
+
+# start_and_read_language [VAR=VALUE...]: starts horalux with that environment, waits for its
+# window, ends it and prints the stored "Language".
+start_and_read_language() {
+  env "$@" "$BIN/horalux" &
+  local pid=$!
+  wait_until 10 main_window_shown || fail "no window"
+  "$BIN/horalux" /exit
+  wait "$pid"
+  store query "$ROOT" | sed -n 's/^Language	string	//p'
+}
+
+echo "- the first start chooses by the system language"
+[ "$(start_and_read_language LANG=de_AT.UTF-8 LC_ALL=de_AT.UTF-8)" = deutsch ] || fail "de_AT did not give deutsch"
+
+echo "- a stored name is used in lower case"
+store add "$ROOT" Language string English
+[ "$(start_and_read_language)" = english ] || fail "English was not stored as english"
+
+echo "- a stored language without a file falls back to German"
+store add "$ROOT" Language string klingonisch
+[ "$(start_and_read_language)" = deutsch ] || fail "a language without a file was kept"
+
+echo "- without any language file: a warning, then the program ends with an error"
+mkdir -p "$WORK/bare"
+cp "$BIN/horalux" "$WORK/bare/"
+"$WORK/bare/horalux" &
+bare=$!
+wait_until 10 windows_of "$bare" Horalux || fail "no warning about the missing language files"
+sleep 0.3
+xdotool search --onlyvisible --pid "$bare" --name '^Horalux$' >/dev/null || fail "the warning vanished"
+press_return_in "$(windows_of "$bare" Horalux | head -1)"
+status=0
+wait "$bare" || status=$?
+[ "$status" -ne 0 ] || fail "missing language files ended with exit code 0"
+store query "$ROOT" | grep -q "^Language	string	deutsch\$" || fail "deutsch was not stored"
+
+echo "PASS"
