@@ -11,12 +11,12 @@ TEST(StoreLocationTest, ConfigFolderComesFromXdgOrHome)
         const char* home;
         const char* expected;
     } cases[] = {
-        {"/srv/konfig", "/home/anna", "/srv/konfig/Brenvik/Horalux/registry.db"},
-        {"/srv/konfig/", "/home/anna", "/srv/konfig/Brenvik/Horalux/registry.db"},
-        {nullptr, "/home/anna", "/home/anna/.config/Brenvik/Horalux/registry.db"},
-        {"", "/home/anna", "/home/anna/.config/Brenvik/Horalux/registry.db"},
+        {"/srv/konfig", "/srv/users/anna", "/srv/konfig/Brenvik/Horalux/registry.db"},
+        {"/srv/konfig/", "/srv/users/anna", "/srv/konfig/Brenvik/Horalux/registry.db"},
+        {nullptr, "/srv/users/anna", "/srv/users/anna/.config/Brenvik/Horalux/registry.db"},
+        {"", "/srv/users/anna", "/srv/users/anna/.config/Brenvik/Horalux/registry.db"},
         // A relative folder would move with the working directory: not taken.
-        {"konfig", "/home/anna", "/home/anna/.config/Brenvik/Horalux/registry.db"},
+        {"konfig", "/srv/users/anna", "/srv/users/anna/.config/Brenvik/Horalux/registry.db"},
         {"/srv/konfig", nullptr, "/srv/konfig/Brenvik/Horalux/registry.db"},
     };
     for (const auto& c : cases) {
