@@ -7,9 +7,4 @@ inline constexpr int Close = 36973;           // a second start with "/exit" ask
 inline constexpr int UpdateTaskView = 36974;  // a reminder deleted a task
 inline constexpr int GetMultiExec = 36975;    // a reminder wrote a task's next run
 inline constexpr int StartSingleExec = 36976; // a reminder wrote a new countdown
-
-inline bool IsKnown(int number)
-{
-    return number >= Show && number <= StartSingleExec;
-}
 }  // namespace horalux::WindowMessages

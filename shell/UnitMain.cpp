@@ -13,9 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
