@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Horalux");
     QApplication::setApplicationVersion(ProgramVersion::Text());
     QApplication::setDesktopFileName("horalux");
-    QApplication::setWindowIcon(QIcon(":/horalux.svg"));
+    QApplication::setWindowIcon(QIcon(":/pictures/horalux.svg"));
     // The window hides to the tray; only "Beenden" and its kin end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
