@@ -1,0 +1,11 @@
+#include "MyCheckBox.h"
+
+namespace horalux {
+
+void TMyCheckBox::Click()
+{
+    SetChecked(!Checked());
+    TMyGlyphControl::Click();
+}
+
+}  // namespace horalux
