@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 
+#include "ClickLabel.h"
 #include "Folders.h"
 #include "MessageChannel.h"
 #include "ProgramVersion.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 

@@ -1,6 +1,8 @@
 #include "UnitMain.h"
 
+#include "ClickLabel.h"
 #include "CrashHandler.h"
+#include "ImageList.h"
 #include "MessageChannel.h"
 #include "RunTimeTexts.h"
 #include "WindowMessages.h"
@@ -8,13 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSystemTrayIcon>
-#include <QToolButton>
 #include <QWindow>
 
 namespace horalux {
@@ -24,16 +24,12 @@ namespace {
 constexpr QColor Background(50, 50, 50);
 constexpr int CornerRadius = 10;
 
-QToolButton* WindowButton(QWidget* parent, const char* name, const QString& text, int x)
+// Tahoma where it is installed, else the platform's sans serif at the same size.
+QFont DefaultFont()
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setGeometry(x, 0, 30, 22);
-    button->setAutoRaise(true);
-    button->setStyleSheet("QToolButton { color: white; border: none; font-weight: bold; }"
-                          "QToolButton:hover { background: #4fa705; }");
-    return button;
+    QFont font("Tahoma", 9);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
 }  // namespace
@@ -42,22 +38,13 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       alreadyRunning_(alreadyRunning),
       runtimeFolder_(runtimeFolder),
-      ListBoxLangStrings(new TRunTimeTexts(this)),
-      RzLabelUpdate(new QLabel(this)),
-      MyImgButtonMinimize(WindowButton(this, "MyImgButtonMinimize", QString::fromUtf8("–"), 571)),
-      MyImgButtonClose(WindowButton(this, "MyImgButtonClose", QString::fromUtf8("×"), 601))
+      ListBoxLangStrings(new TRunTimeTexts(this))
 {
     setObjectName("FormMain");
     setWindowTitle("Horalux");
     setFixedSize(640, 480);
-    setAutoFillBackground(false);
-
-    RzLabelUpdate->setObjectName("RzLabelUpdate");
-    RzLabelUpdate->setGeometry(12, 452, 300, 20);
-    RzLabelUpdate->setStyleSheet("color: #f1fee7;");
-
-    connect(MyImgButtonMinimize, &QToolButton::clicked, this, &TFormMain::MyImgButtonMinimizeClick);
-    connect(MyImgButtonClose, &QToolButton::clicked, this, &TFormMain::MyImgButtonCloseClick);
+    setFont(DefaultFont());
+    CreateChrome();
 }
 
 TFormMain::~TFormMain() = default;
@@ -181,12 +168,7 @@ void TFormMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Background);
-    painter.setPen(QColor(241, 254, 231));
-    QFont title = font();
-    title.setBold(true);
-    title.setPointSize(14);
-    painter.setFont(title);
-    painter.drawText(QRect(14, 4, 300, 30), Qt::AlignLeft | Qt::AlignVCenter, "Horalux");
+    ImageCollectionMain->Draw(painter, 0, 0, 0, false);
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)

@@ -4,15 +4,18 @@
 
 #include <QWidget>
 
-class QLabel;
+#include <array>
+
 class QMenu;
 class QAction;
 class QSystemTrayIcon;
-class QToolButton;
 
 namespace horalux {
 
 class MessageReceiver;
+class TClickLabel;
+class TImageList;
+class TMyImgButton;
 class TRunTimeTexts;
 
 // The main window and the hub of the running program: it holds the state that the panels share
@@ -39,7 +42,16 @@ public:
     void TrayExitClick();
     void MyImgButtonCloseClick();
     void MyImgButtonMinimizeClick();
+    void MyImgButtonSettingsClick();
+    void MyImgButtonHelpClick();
+    void ImageLinkClick();
     void ApplyLanguage(QString name);
+
+    // Shows one of the six content panels and hides the others.
+    void ShowPanel(QWidget* panel);
+    QWidget* VisiblePanel() const;
+    // The version label and the update picture lead here: no tab stays down.
+    void ShowUpdatePanel();
 
     // Steps of start-up and of later events whose panels are not built yet.
     void StartVersionCheck();
@@ -59,6 +71,22 @@ public:
     TDateTime SingleExec = 0;
     TDateTime MultiExec = 0;
 
+    TMyImgButton* MyImgButtonSingle = nullptr;
+    TMyImgButton* MyImgButtonMulti = nullptr;
+    TMyImgButton* MyImgButtonSettings = nullptr;
+    TMyImgButton* MyImgButtonHelp = nullptr;
+    TMyImgButton* MyImgButtonMinimize = nullptr;
+    TMyImgButton* MyImgButtonClose = nullptr;
+    QWidget* RzPanelSingle = nullptr;
+    QWidget* RzPanelMulti = nullptr;
+    QWidget* RzPanelMultiStep1 = nullptr;
+    QWidget* RzPanelMultiStep2 = nullptr;
+    QWidget* RzPanelUpdate = nullptr;
+    QWidget* RzPanelSettings = nullptr;
+    TClickLabel* RzLabelUpdate = nullptr;
+    TMyImgButton* ImageUpdate = nullptr;
+    TClickLabel* ImageLink = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +94,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CreateChrome();
+    std::array<QWidget*, 6> Panels() const;
     void StartAsFirstInstance(const QString& commandLine);
     void ForwardToRunningInstance(const QString& commandLine);
     void CreateTrayIcon();
@@ -83,9 +113,7 @@ private:
     bool showAtStart_ = true;
 
     TRunTimeTexts* ListBoxLangStrings;
-    QLabel* RzLabelUpdate;
-    QToolButton* MyImgButtonMinimize;
-    QToolButton* MyImgButtonClose;
+    TImageList* ImageCollectionMain = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
     QMenu* TrayMenu = nullptr;
     QAction* TrayShow = nullptr;

@@ -1,0 +1,166 @@
+#include "UnitMain.h"
+
+#include "ClickLabel.h"
+#include "ImageList.h"
+#include "MyImgButton.h"
+#include "WebAddresses.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace horalux {
+
+namespace {
+
+constexpr QRect PanelArea(11, 70, 618, 362);
+
+TMyImgButton* ImageButton(QWidget* parent, const char* name, const QRect& geometry, TImageList* images,
+                          const QString& normal, const QString& hot, const QString& pressed)
+{
+    auto* button = new TMyImgButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->SetImages(images);
+    button->SetImageName(normal);
+    button->SetHotImageName(hot);
+    button->SetPressedImageName(pressed);
+    return button;
+}
+
+TMyImgButton* Tab(QWidget* parent, const char* name, int x, TImageList* images, const QString& prefix,
+                  const QString& caption)
+{
+    auto* tab = ImageButton(parent, name, QRect(x, 40, 150, 30), images, prefix + "normal", prefix + "hover",
+                            prefix + "active");
+    tab->SetSelectedImageName(prefix + "active");
+    tab->SetGroupIndex(1);
+    tab->SetAllowAllUp(true);
+    tab->SetCaption(caption);
+    QFont bold = tab->font();
+    bold.setBold(true);
+    tab->setFont(bold);
+    QPalette white = tab->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    tab->setPalette(white);
+    return tab;
+}
+
+QWidget* Panel(QWidget* parent, const char* name)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(PanelArea);
+    // A press on a panel must not drag the window.
+    panel->setAttribute(Qt::WA_NoMousePropagation);
+    panel->hide();
+    return panel;
+}
+
+QStringList WindowButtonPictures()
+{
+    QStringList names;
+    for (const char* button : {"Hilfe", "Minimieren", "Schliessen"})
+        for (const char* look : {"_normal", "_hover", "_active"})
+            names << QString(button) + look;
+    return names;
+}
+
+}  // namespace
+
+void TFormMain::CreateChrome()
+{
+    ImageCollectionMain = new TImageList(QSize(640, 480), {"Hintergrund_Main"}, ":/pictures/", this);
+    auto* tabPictures = new TImageList(
+        QSize(150, 30), {"Tab_Links_normal", "Tab_Links_hover", "Tab_Links_active", "Tab_Mitte_normal",
+                         "Tab_Mitte_hover", "Tab_Mitte_active"},
+        ":/pictures/", this);
+    auto* windowButtonPictures = new TImageList(QSize(30, 22), WindowButtonPictures(), ":/pictures/", this);
+    auto* updatePicture = new TImageList(QSize(16, 16), {"Update"}, ":/pictures/", this);
+
+    MyImgButtonSingle = Tab(this, "MyImgButtonSingle", 10, tabPictures, "Tab_Links_", "Einmalige Aufgabe");
+    MyImgButtonMulti = Tab(this, "MyImgButtonMulti", 160, tabPictures, "Tab_Mitte_", "Aufgabenliste");
+    MyImgButtonSettings = Tab(this, "MyImgButtonSettings", 310, tabPictures, "Tab_Mitte_", "Einstellungen");
+    MyImgButtonHelp = ImageButton(this, "MyImgButtonHelp", QRect(541, 0, 30, 22), windowButtonPictures,
+                                  "Hilfe_normal", "Hilfe_hover", "Hilfe_active");
+    MyImgButtonHelp->SetHint("Helpdesk");
+    MyImgButtonMinimize = ImageButton(this, "MyImgButtonMinimize", QRect(571, 0, 30, 22), windowButtonPictures,
+                                      "Minimieren_normal", "Minimieren_hover", "Minimieren_active");
+    MyImgButtonClose = ImageButton(this, "MyImgButtonClose", QRect(601, 0, 30, 22), windowButtonPictures,
+                                   "Schliessen_normal", "Schliessen_hover", "Schliessen_active");
+
+    RzPanelSingle = Panel(this, "RzPanelSingle");
+    RzPanelMulti = Panel(this, "RzPanelMulti");
+    RzPanelMultiStep1 = Panel(this, "RzPanelMultiStep1");
+    RzPanelMultiStep2 = Panel(this, "RzPanelMultiStep2");
+    RzPanelUpdate = Panel(this, "RzPanelUpdate");
+    RzPanelSettings = Panel(this, "RzPanelSettings");
+
+    RzLabelUpdate = new TClickLabel(this);
+    RzLabelUpdate->setObjectName("RzLabelUpdate");
+    RzLabelUpdate->setGeometry(21, 448, 220, 16);
+    RzLabelUpdate->setStyleSheet("color: white;");
+    RzLabelUpdate->setCursor(Qt::PointingHandCursor);
+    ImageUpdate = ImageButton(this, "ImageUpdate", QRect(12, 442, 16, 16), updatePicture, "Update", "Update", "Update");
+    ImageUpdate->hide();
+    ImageLink = new TClickLabel(this);
+    ImageLink->setObjectName("ImageLink");
+    ImageLink->setGeometry(261, 438, 117, 31);
+    ImageLink->setCursor(Qt::PointingHandCursor);
+
+    connect(MyImgButtonSingle, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelSingle); });
+    connect(MyImgButtonMulti, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelMulti); });
+    connect(MyImgButtonSettings, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonSettingsClick);
+    connect(MyImgButtonHelp, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonHelpClick);
+    connect(MyImgButtonMinimize, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonMinimizeClick);
+    connect(MyImgButtonClose, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonCloseClick);
+    connect(RzLabelUpdate, &TClickLabel::clicked, this, &TFormMain::ShowUpdatePanel);
+    connect(ImageUpdate, &TMyImgButton::clicked, this, &TFormMain::ShowUpdatePanel);
+    connect(ImageLink, &TClickLabel::clicked, this, &TFormMain::ImageLinkClick);
+
+    MyImgButtonSingle->SetDown(true);
+    ShowPanel(RzPanelSingle);
+}
+
+std::array<QWidget*, 6> TFormMain::Panels() const
+{
+    return {RzPanelSingle, RzPanelMulti, RzPanelMultiStep1, RzPanelMultiStep2, RzPanelUpdate, RzPanelSettings};
+}
+
+void TFormMain::ShowPanel(QWidget* panel)
+{
+    for (QWidget* each : Panels())
+        each->setVisible(each == panel);
+}
+
+QWidget* TFormMain::VisiblePanel() const
+{
+    for (QWidget* each : Panels())
+        if (!each->isHidden())
+            return each;
+    return nullptr;
+}
+
+void TFormMain::MyImgButtonSettingsClick()
+{
+    ShowPanel(RzPanelSettings);
+}
+
+void TFormMain::ShowUpdatePanel()
+{
+    for (TMyImgButton* tab : {MyImgButtonSingle, MyImgButtonMulti, MyImgButtonSettings})
+        tab->SetDown(false);
+    ShowPanel(RzPanelUpdate);
+    StartVersionCheck();
+}
+
+void TFormMain::MyImgButtonHelpClick()
+{
+    QDesktopServices::openUrl(QUrl(WebAddresses::HelpDesk(ProgLanguage)));
+}
+
+void TFormMain::ImageLinkClick()
+{
+    QDesktopServices::openUrl(QUrl(WebAddresses::HomePageLink(ProgLanguage)));
+}
+
+}  // namespace horalux
