@@ -26,8 +26,10 @@ public:
 
     void Suspend()
     {
-        std::lock_guard lock(mutex_);
-        suspended_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            suspended_ = true;
+        }
         wake_.notify_all();
     }
 
@@ -54,8 +56,11 @@ public:
                 return;
         }
         OwnerTimer->DoOnTimer();
-        std::lock_guard lock(mutex_);
-        tickDone_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            tickDone_ = true;
+        }
+        // Outside the lock, so the worker does not wake only to wait for the mutex.
         wake_.notify_all();
     }
 
@@ -84,8 +89,9 @@ protected:
                 }
                 slept = needed;
             }
-            // Hand the tick to the GUI thread and wait until it has run there. The call is
-            // posted to the timer object, so it is dropped if the timer is gone before it runs.
+            // Hand the tick to the GUI thread and wait until it has run there, so the next
+            // interval starts when the handler returns. The call is posted to the timer object,
+            // so it is dropped if the timer is gone before it runs.
             tickDone_ = false;
             QMetaObject::invokeMethod(OwnerTimer, [this] { DoTimer(); }, Qt::QueuedConnection);
             wake_.wait(lock, [this] { return tickDone_ || terminated_; });

@@ -117,18 +117,26 @@ void ExecuteTask(const std::string& title, TDateTime now, DispatchActions& actio
 
 void ScanDueTasks(TDateTime now, DispatchActions& actions)
 {
-    std::vector<std::string> titles;
+    // One pass finds the due tasks; each is then read again on its own, as firing one task can
+    // take a moment and another process may have snoozed or deleted the next one meanwhile.
+    std::vector<SubkeyValue> tasks;
     {
         RegistryStore store;
         if (!store.OpenKeyReadOnly(keys::Tasks))
             return;
-        store.GetKeyNames(titles);
+        tasks = store.GetSubkeyValues(TaskRecord::NextExec);
     }
-    for (const std::string& title : titles) {
+    for (const SubkeyValue& entry : tasks) {
+        if (!entry.value)
+            continue;
+        const std::string& title = entry.subkey;
         try {
+            const TDateTime listed = RegistryStore::DateTimeOf(*entry.value, keys::TaskKey(title));
+            if (listed <= 0 || listed > now)
+                continue;
             RegistryStore task;
             if (!task.OpenKeyReadOnly(keys::TaskKey(title)))
-                continue;  // deleted since the list was read
+                continue;  // deleted meanwhile
             const bool hasNext = task.ValueExists(TaskRecord::NextExec);
             const TDateTime next = hasNext ? task.ReadDateTime(TaskRecord::NextExec) : 0;
             const bool fetch = IsTrue(task, TaskRecord::Fetch);

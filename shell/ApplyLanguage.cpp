@@ -3,9 +3,12 @@
 #include "CrashHandler.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "SoundList.h"
 #include "StoreKeys.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QMessageBox>
 
@@ -37,6 +40,10 @@ void TFormMain::ApplyLanguage(QString name)
     store.OpenKey(keys::Root, true);
     store.WriteString(AppSettings::Language, name.toStdString());
     store.CloseKey();
+
+    // Texts that code composes from the run-time table.
+    RzLabelSingleTextInfo->setText(Text(0) + "\n" + Text(1));
+    RzComboBoxSingleAcustic->setItemText(OwnFileEntry, Text(35));
 
     RefreshTaskView(QString());
     if (TrayShow)

@@ -2,6 +2,7 @@
 
 #include "ClickLabel.h"
 #include "Folders.h"
+#include "MyRadioButton.h"
 #include "MessageChannel.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimeEdit>
 #include <QTimer>
 
 namespace horalux {
@@ -58,7 +60,11 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     VersionText = ProgramVersion::Text();
     RzLabelUpdate->setText(Text(18) + VersionText);
 
+    // The time editor first: its change picks the time-of-day choice, the minutes choice wins.
+    const TimeOfDay started = DecodeTime(Now());
+    RzDateTimeEditSingleTime->setTime(QTime(started.hour, started.minute));
     SingleExec = 0;
+    MyRadioButtonSingleMinutes->SetChecked(true);
 
     RegistryStore store;
     if (store.KeyExists(keys::Root)) {

@@ -3,8 +3,11 @@
 #include "ClickLabel.h"
 #include "CrashHandler.h"
 #include "ImageList.h"
+#include "LocalClock.h"
+#include "MyTimer.h"
 #include "MessageChannel.h"
 #include "RunTimeTexts.h"
+#include "WidgetKit.h"
 #include "WindowMessages.h"
 
 #include <QAction>
@@ -44,7 +47,14 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     setWindowTitle("Horalux");
     setFixedSize(640, 480);
     setFont(DefaultFont());
+    Now = LocalNow;
     CreateChrome();
+    Kit = std::make_unique<TWidgetKit>(this);
+    CreatePanelSingle();
+
+    MyTimer32Multi = new TMyTimer32(this);
+    MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { MyTimer32MultiTimer(); });
+    CreateAlarmSound();
 }
 
 TFormMain::~TFormMain() = default;
@@ -179,12 +189,10 @@ void TFormMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// Start-up and the reminder's messages already call these at their places; the panels that
-// give them their work (update check, countdown, task list, task tick) come later.
+// Start-up and the tick already call these at their places; the panels that give them their
+// work (update check, task list) come later.
 void TFormMain::StartVersionCheck() {}
-void TFormMain::RestoreSingleTask() {}
 void TFormMain::FillTaskView() {}
 void TFormMain::RefreshTaskView(const QString&) {}
-void TFormMain::ComputeMultiExec() {}
 
 }  // namespace horalux

@@ -5,18 +5,31 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
-class QMenu;
 class QAction;
+class QComboBox;
+class QLabel;
+class QLCDNumber;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
 class QSystemTrayIcon;
+class QTimeEdit;
 
 namespace horalux {
 
 class MessageReceiver;
+class TAlarmSound;
 class TClickLabel;
 class TImageList;
+class TMyCheckBox;
 class TMyImgButton;
+class TMyRadioButton;
+class TMyTimer32;
 class TRunTimeTexts;
+struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
 // and runs start-up, hiding to the tray and the way out.
@@ -53,12 +66,27 @@ public:
     // The version label and the update picture lead here: no tab stays down.
     void ShowUpdatePanel();
 
+    // The countdown.
+    void MyImgButtonSingleStartClick();
+    void MyImgButtonSingleStopClick();
+    void MyTimer32SingleTimer();
+    void RestoreSingleTask();
+
+    // The task tick.
+    void ComputeMultiExec();
+    void MyTimer32MultiTimer();
+
+    // Alerts.
+    QString ResolveSoundFile(const QString& stored) const;
+    void PlayAlarmSound(const QString& file);
+    void LaunchReminder(const QString& parameters);
+    // Tells the user, without stopping anything, that something of a reminder went wrong.
+    void ReportFault(const QString& message);
+
     // Steps of start-up and of later events whose panels are not built yet.
     void StartVersionCheck();
-    void RestoreSingleTask();
     void FillTaskView();
     void RefreshTaskView(const QString& title);
-    void ComputeMultiExec();
 
     QString AppDir;
     QString SoundDir;
@@ -68,8 +96,15 @@ public:
     bool IsFirstStart = true;
     bool TrayInfoShown = false;
     bool MayClose = false;
+    QString AudioFile;
     TDateTime SingleExec = 0;
     TDateTime MultiExec = 0;
+    // The clock of the countdown and the task tick; tests set a clock of their own.
+    std::function<TDateTime()> Now;
+
+    TMyTimer32* MyTimer32Single = nullptr;
+    TMyTimer32* MyTimer32Multi = nullptr;
+    TAlarmSound* MediaPlayerSound = nullptr;
 
     TMyImgButton* MyImgButtonSingle = nullptr;
     TMyImgButton* MyImgButtonMulti = nullptr;
@@ -87,6 +122,21 @@ public:
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
 
+    QLCDNumber* RzLEDDisplaySingle = nullptr;
+    TMyImgButton* MyImgButtonSingleStart = nullptr;
+    TMyImgButton* MyImgButtonSingleStop = nullptr;
+    QWidget* RzPanelSingleWork = nullptr;
+    TMyRadioButton* MyRadioButtonSingleMinutes = nullptr;
+    QSpinBox* RzSpinnerSingleMinutes = nullptr;
+    TMyRadioButton* MyRadioButtonSingleTime = nullptr;
+    QTimeEdit* RzDateTimeEditSingleTime = nullptr;
+    QLabel* RzLabelSingleTextInfo = nullptr;
+    QPlainTextEdit* RzMemoSingleText = nullptr;
+    TMyCheckBox* MyCheckBoxSingleVisual = nullptr;
+    TMyCheckBox* MyCheckBoxSingleAcustic = nullptr;
+    QComboBox* RzComboBoxSingleAcustic = nullptr;
+    TMyCheckBox* MyCheckBoxSingleFetch = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -95,6 +145,10 @@ protected:
 
 private:
     void CreateChrome();
+    void CreatePanelSingle();
+    void CreateAlarmSound();
+    void ShowRemaining(TDateTime remaining);
+    void SetSingleRunning(bool running);
     std::array<QWidget*, 6> Panels() const;
     void StartAsFirstInstance(const QString& commandLine);
     void ForwardToRunningInstance(const QString& commandLine);
@@ -114,6 +168,7 @@ private:
 
     TRunTimeTexts* ListBoxLangStrings;
     TImageList* ImageCollectionMain = nullptr;
+    std::unique_ptr<TWidgetKit> Kit;
     QSystemTrayIcon* TrayIcon = nullptr;
     QMenu* TrayMenu = nullptr;
     QAction* TrayShow = nullptr;

@@ -1,3 +1,4 @@
+#include "AlarmSound.h"
 #include "CrashHandler.h"
 #include "Folders.h"
 #include "InstanceLock.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
 {
     CrashHandler::Install("horalux", ProgramVersion::Text(), Folders::AppDataFolder() + "crash/");
 
+    UseGStreamerBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Horalux");
     QApplication::setApplicationVersion(ProgramVersion::Text());

@@ -1,11 +1,13 @@
 // Store figures: one task read, one value written, and the earliest-time search over 10,000
 // tasks, key by key (enumerate the task keys, open each and read "NextExec") and in one pass.
+#include "Dispatch.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
 #include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,44 @@ void BM_ReadNextExecOfAllTasksInOnePass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadNextExecOfAllTasksInOnePass)->Unit(benchmark::kMillisecond);
+
+// The task tick when its moment has come: 10,000 tasks, one of them due.
+struct SilentActions : DispatchActions {
+    void PlayAlarmSound(const std::string&) override {}
+    void LaunchReminder(const std::string&) override {}
+    void RefreshTaskView(const std::string&) override {}
+    void ReportFault(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
+};
+
+void BM_ScanWithOneDueTask(benchmark::State& state)
+{
+    PopulatedStore();
+    const TDateTime now = 46369.4;  // before every task of the store
+    const std::string due = keys::TaskKey("Due now");
+    SilentActions actions;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            RegistryStore store;
+            store.OpenKey(due, true);
+            store.WriteInteger(TaskRecord::Type, 1);
+            store.WriteInteger(TaskRecord::TypeMulti, 0);
+            store.WriteTime(TaskRecord::MultiTime, 0.4);
+            store.WriteDateTime(TaskRecord::NextExec, now);
+        }
+        state.ResumeTiming();
+        ScanDueTasks(now, actions);
+    }
+}
+BENCHMARK(BM_ScanWithOneDueTask)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeMultiExec(benchmark::State& state)
+{
+    PopulatedStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindEarliestNextExec().earliest);
+}
+BENCHMARK(BM_ComputeMultiExec)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

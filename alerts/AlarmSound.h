@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QMediaPlayer;
+
+namespace horalux {
+
+// Makes Qt Multimedia use its GStreamer back end unless the user chose one (QT_MEDIA_BACKEND):
+// the FFmpeg back end crashes on a machine without a sound device. Call it in main() before the
+// QApplication exists, as the back end is picked once, when the first media object is made.
+void UseGStreamerBackend();
+
+// The program's alarm player (MediaPlayerSound), for the alarms of the countdown and the tasks
+// and the previews of both sound lists. It holds at most one media player with its audio output,
+// made for each play. Every play replaces whatever still sounds; a sound plays once to its end,
+// with no repetition and no waiting.
+//
+// A file that cannot be played never throws and never blocks: the failure is reported once per
+// play through PlaybackFailed, always after PlayAlarmSound has returned, so a firing goes on to
+// start the reminder window and store its new times whatever the sound does.
+class TAlarmSound : public QObject {
+    Q_OBJECT
+public:
+    explicit TAlarmSound(QObject* parent = nullptr);
+    ~TAlarmSound() override;
+
+    // Stops what plays, opens `file` and starts it; returns at once.
+    void PlayAlarmSound(const QString& file);
+    // Stops the sound. Harmless when nothing plays or nothing was ever played.
+    void Stop();
+
+    // Whether a sound is playing now.
+    bool IsPlaying() const;
+    // Whether a media player exists: not before the first play, so an idle program holds no
+    // media pipeline, and not after a failed play until the next one.
+    bool HasPlayer() const { return player_ != nullptr; }
+
+signals:
+    // `file` played to its end.
+    void PlaybackFinished(const QString& file);
+    // `file` could not be played: it is missing, unreadable or not a sound the player knows.
+    void PlaybackFailed(const QString& file, const QString& reason);
+
+private:
+    void CreatePlayer(const QString& file);
+    void DropPlayer();
+    void PlayerFailed(const QString& file, const QString& reason);
+    void Report(const QString& file, const QString& reason);
+
+    QMediaPlayer* player_ = nullptr;
+};
+
+}  // namespace horalux

@@ -1,0 +1,120 @@
+// The task tick and the alerts it raises: the earliest next run, the scan of due tasks, sounds,
+// reminder windows and the reports of what went wrong.
+#include "UnitMain.h"
+
+#include "AlarmSound.h"
+#include "Dispatch.h"
+#include "MyTimer.h"
+#include "ReminderLaunch.h"
+#include "SoundList.h"
+#include "StoreError.h"
+
+#include <QLoggingCategory>
+#include <QSystemTrayIcon>
+
+namespace horalux {
+
+namespace {
+
+// What the alarms do, for people and tests who want to follow them:
+// QT_LOGGING_RULES="horalux.alerts.debug=true".
+Q_LOGGING_CATEGORY(lcAlerts, "horalux.alerts", QtWarningMsg)
+
+// The window's side of firing a task.
+class WindowActions : public DispatchActions {
+public:
+    explicit WindowActions(TFormMain& form) : form_(form) {}
+
+    void PlayAlarmSound(const std::string& soundfile) override
+    {
+        form_.PlayAlarmSound(form_.ResolveSoundFile(QString::fromStdString(soundfile)));
+    }
+    void LaunchReminder(const std::string& parameters) override
+    {
+        form_.LaunchReminder(QString::fromStdString(parameters));
+    }
+    void RefreshTaskView(const std::string& title) override { form_.RefreshTaskView(QString::fromStdString(title)); }
+    void ReportFault(const std::string& title, const std::string& message) override
+    {
+        form_.ReportFault(QString("Die Aufgabe \"%1\" konnte nicht ausgeführt werden und wurde deaktiviert: %2")
+                              .arg(QString::fromStdString(title), QString::fromStdString(message)));
+    }
+
+private:
+    TFormMain& form_;
+};
+
+}  // namespace
+
+void TFormMain::ComputeMultiExec()
+{
+    MyTimer32Multi->SetEnabled(false);
+    MultiExec = 0;
+    try {
+        const EarliestResult result = FindEarliestNextExec();
+        for (const TaskFault& fault : result.faults)
+            ReportFault(QString("Die Aufgabe \"%1\" hat keinen lesbaren nächsten Termin: %2")
+                            .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
+        MultiExec = result.earliest;
+    } catch (const StoreError& e) {
+        ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
+    }
+    if (MultiExec != 0)
+        MyTimer32Multi->SetEnabled(true);
+}
+
+void TFormMain::MyTimer32MultiTimer()
+{
+    if (MultiExec == 0) {
+        MyTimer32Multi->SetEnabled(false);
+        return;
+    }
+    // Until the earliest moment comes, a tick is one clock reading and one comparison.
+    if (Now() < MultiExec)
+        return;
+    MyTimer32Multi->SetEnabled(false);
+    WindowActions actions(*this);
+    try {
+        ScanDueTasks(Now(), actions);
+    } catch (const StoreError& e) {
+        ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
+    }
+    ComputeMultiExec();
+}
+
+QString TFormMain::ResolveSoundFile(const QString& stored) const
+{
+    return horalux::ResolveSoundFile(stored, SoundDir);
+}
+
+void TFormMain::CreateAlarmSound()
+{
+    MediaPlayerSound = new TAlarmSound(this);
+    connect(MediaPlayerSound, &TAlarmSound::PlaybackFinished, this,
+            [](const QString& file) { qCDebug(lcAlerts) << "sound ended:" << file; });
+    // Once per play: the rest of the firing has gone on regardless.
+    connect(MediaPlayerSound, &TAlarmSound::PlaybackFailed, this, [this](const QString& file, const QString& reason) {
+        ReportFault(QString("Der Hinweiston %1 konnte nicht abgespielt werden: %2").arg(file, reason));
+    });
+}
+
+void TFormMain::PlayAlarmSound(const QString& file)
+{
+    qCDebug(lcAlerts) << "sound started:" << file;
+    MediaPlayerSound->PlayAlarmSound(file);
+}
+
+void TFormMain::LaunchReminder(const QString& parameters)
+{
+    const bool started = horalux::LaunchReminder(AppDir, parameters);
+    qCDebug(lcAlerts) << "reminder" << (started ? "started:" : "could not be started:") << parameters;
+}
+
+void TFormMain::ReportFault(const QString& message)
+{
+    qWarning("%s", qPrintable(message));
+    if (TrayIcon)
+        TrayIcon->showMessage("Horalux", message, QSystemTrayIcon::Warning, 15000);
+}
+
+}  // namespace horalux

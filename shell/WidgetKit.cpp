@@ -1,0 +1,111 @@
+#include "WidgetKit.h"
+
+#include "ControlScale.h"
+#include "ImageList.h"
+#include "MyCheckBox.h"
+#include "MyImgButton.h"
+#include "MyRadioButton.h"
+
+#include <QLabel>
+
+namespace horalux {
+
+namespace {
+
+QStringList Numbered(const QString& prefix)
+{
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names << QString("%1_%2").arg(prefix).arg(i, 2, 10, QChar('0'));
+    return names;
+}
+
+void UseAllGlyphs(TMyGlyphControl* control, TImageList* glyphs)
+{
+    control->SetImages(glyphs);
+    for (int slot = 0; slot < TMyGlyphControl::GlyphSlotCount; ++slot)
+        control->SetImageIndexAt(static_cast<TMyGlyphControl::TGlyphSlot>(slot), slot);
+}
+
+template <typename Control>
+Control* GlyphControl(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
+                      TImageList* glyphs)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    control->SetCaption(caption);
+    UseAllGlyphs(control, glyphs);
+    QPalette light = control->palette();
+    light.setColor(QPalette::WindowText, QColor(241, 254, 231));
+    control->setPalette(light);
+    return control;
+}
+
+}  // namespace
+
+TWidgetKit::TWidgetKit(QWidget* owner)
+    : CheckGlyphs(new TImageList(QSize(20, 17), Numbered("Check"), ":/pictures/", owner)),
+      RadioGlyphs(new TImageList(QSize(15, 15), Numbered("Radio"), ":/pictures/", owner)),
+      ActionButtons(new TImageList(QSize(99, 29),
+                                   {"Button_normal", "Button_hot", "Button_pressed", "Button_disabled"},
+                                   ":/pictures/", owner))
+{
+}
+
+TMyCheckBox* TWidgetKit::CheckBox(QWidget* parent, const char* name, const QString& caption,
+                                  const QRect& geometry) const
+{
+    return GlyphControl<TMyCheckBox>(parent, name, caption, geometry, CheckGlyphs);
+}
+
+TMyRadioButton* TWidgetKit::RadioButton(QWidget* parent, const char* name, const QString& caption,
+                                        const QRect& geometry) const
+{
+    return GlyphControl<TMyRadioButton>(parent, name, caption, geometry, RadioGlyphs);
+}
+
+TMyImgButton* TWidgetKit::ActionButton(QWidget* parent, const char* name, const QString& caption, QPoint at) const
+{
+    auto* button = new TMyImgButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(QRect(at, QSize(99, 29)));
+    button->SetImages(ActionButtons);
+    button->SetImageIndex(0);
+    button->SetHotImageIndex(1);
+    button->SetPressedImageIndex(2);
+    button->SetSelectedImageIndex(2);
+    button->SetDisabledImageIndex(3);
+    button->SetCaption(caption);
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    QPalette white = button->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    button->setPalette(white);
+    return button;
+}
+
+QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry, bool heading)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setStyleSheet(heading ? "color: #4fa705; font-weight: bold;" : "color: #f1fee7;");
+    return label;
+}
+
+void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor)
+{
+    const QString caption = control->Caption();
+    int gap = caption.indexOf("  ");
+    if (gap < 0)
+        gap = caption.size();
+    const int glyphWidth = control->Images() ? control->Images()->Size().width() : 0;
+    const int spacing = Scaled(control->GlyphSpacing(), ScaleFactor(*control));
+    const int x = control->x() + glyphWidth + spacing + control->fontMetrics().horizontalAdvance(caption.left(gap + 1));
+    editor->move(x, control->y() + (control->height() - editor->height()) / 2);
+    editor->raise();
+}
+
+}  // namespace horalux

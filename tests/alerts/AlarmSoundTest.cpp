@@ -1,0 +1,242 @@
+#include "AlarmSound.h"
+#include "AlertsTests.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace horalux;
+using horalux::test::Spin;
+using horalux::test::SpinUntil;
+
+namespace {
+
+// The fixture lasts 0.44 s. A sound that really plays takes at least this long to end; the
+// machine's silent sink keeps real time.
+constexpr int kBeepAtLeastMs = 350;
+// Long enough for any late or repeated complaint of the player to arrive.
+constexpr int kQuietMs = 1500;
+
+QString Beep()
+{
+    return QStringLiteral(ALERTS_FIXTURES "/beep.mp3");
+}
+
+// Copies of the beep under other names, so that two plays can be told apart.
+QString CopyOfBeep(const QTemporaryDir& folder, const QString& name)
+{
+    const QString path = folder.filePath(name);
+    QFile::copy(Beep(), path);
+    return path;
+}
+
+// The longest time the event loop went without turning while the watch lived, as a user would
+// feel it: a window that does not repaint and a tick that comes late.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        clock_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Note(); });
+        timer_.start(5);
+    }
+    qint64 LongestMs()
+    {
+        Note();
+        return longest_;
+    }
+
+private:
+    void Note()
+    {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+}  // namespace
+
+class AlarmSoundTest : public QObject {
+    Q_OBJECT
+private slots:
+    void IdleUntilTheFirstPlay()
+    {
+        TAlarmSound sound;
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QVERIFY(!sound.HasPlayer());
+        sound.Stop();  // before anything was opened: harmless
+        Spin(200);
+        QVERIFY(!sound.HasPlayer());
+        QCOMPARE(failed.count(), 0);
+
+        sound.PlayAlarmSound(Beep());
+        QVERIFY(sound.HasPlayer());
+    }
+
+    void ASoundPlaysOnceToItsEnd()
+    {
+        TAlarmSound sound;
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QElapsedTimer clock;
+        clock.start();
+        sound.PlayAlarmSound(Beep());
+        QVERIFY(SpinUntil([&] { return sound.IsPlaying(); }));
+        QVERIFY(SpinUntil([&] { return finished.count() > 0; }));
+        QVERIFY2(clock.elapsed() >= kBeepAtLeastMs, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
+        QVERIFY(!sound.IsPlaying());
+        Spin(kQuietMs);  // no repetition
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toString(), Beep());
+        QCOMPARE(failed.count(), 0);
+    }
+
+    // A second play cuts the first off and plays from its own start: only the second file ends,
+    // and not before its whole length after it was started.
+    void ASecondPlayReplacesTheFirst()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString first = CopyOfBeep(folder, "first.mp3");
+        const QString second = CopyOfBeep(folder, "second.mp3");
+        TAlarmSound sound;
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+
+        sound.PlayAlarmSound(first);
+        QVERIFY(SpinUntil([&] { return sound.IsPlaying(); }));
+        // Far enough into the first sound that, were it left to play, it would end well before
+        // a whole second sound could.
+        Spin(250);
+        QCOMPARE(finished.count(), 0);
+        QElapsedTimer clock;
+        clock.start();
+        sound.PlayAlarmSound(second);
+        QVERIFY(SpinUntil([&] { return finished.count() > 0; }));
+        QVERIFY2(clock.elapsed() >= kBeepAtLeastMs, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
+        Spin(kQuietMs);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toString(), second);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void StopEndsTheSound()
+    {
+        TAlarmSound sound;
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        sound.PlayAlarmSound(Beep());
+        QVERIFY(SpinUntil([&] { return sound.IsPlaying(); }));
+        Spin(100);
+        sound.Stop();
+        QVERIFY(!sound.IsPlaying());
+        Spin(kQuietMs);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(failed.count(), 0);
+        sound.Stop();  // twice is harmless too
+    }
+
+    // Whatever is wrong with the file, the caller hears of it once, after PlayAlarmSound has
+    // returned, and the player is not left "playing".
+    void AFileThatCannotPlayIsReportedOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");  // null: no such file
+        QTest::newRow("missing") << "missing.mp3" << QByteArray();
+        QTest::newRow("text") << "text.mp3" << QByteArray("Dies ist kein Klang.\n");
+        QTest::newRow("empty") << "empty.mp3" << QByteArray("");
+        QTest::newRow("noise") << "noise.mp3" << QByteArray(4096, '\x5a');
+        QTest::newRow("folder") << "folder.mp3" << QByteArray("folder");
+    }
+    void AFileThatCannotPlayIsReportedOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(name);
+        if (content == "folder") {
+            QVERIFY(QDir(folder.path()).mkdir(name));
+        } else if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        TAlarmSound sound;
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        sound.PlayAlarmSound(path);
+        QCOMPARE(failed.count(), 0);  // never inside the call
+        QVERIFY(SpinUntil([&] { return failed.count() > 0; }));
+        Spin(kQuietMs);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), path);
+        QVERIFY(!failed.at(0).at(1).toString().isEmpty());
+        QVERIFY(!sound.IsPlaying());
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // A failed play leaves nothing behind: the next one plays, no late complaint about the bad
+    // file reaches it, and it starts without stalling the program.
+    void AFailureDoesNotSpoilTheNextPlay()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString bad = folder.filePath("bad.mp3");
+        {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Dies ist kein Klang.\n");
+        }
+        TAlarmSound sound;
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        StallWatch watch;
+        sound.PlayAlarmSound(bad);
+        QVERIFY(SpinUntil([&] { return failed.count() > 0; }));
+        sound.PlayAlarmSound(Beep());
+        QVERIFY(SpinUntil([&] { return finished.count() > 0; }));
+        const qint64 stallMs = watch.LongestMs();
+        Spin(kQuietMs);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), bad);
+        // The back end takes a full second to stop a player that failed, or to give it the next
+        // file; the program must not freeze for that long.
+        QVERIFY2(stallMs < 800, qPrintable(QString("the program stood still for %1 ms").arg(stallMs)));
+    }
+
+    // A play of a missing file still ends the sound before it, as any new play does.
+    void AMissingFileStillCutsOffTheSoundBefore()
+    {
+        TAlarmSound sound;
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        sound.PlayAlarmSound(Beep());
+        QVERIFY(SpinUntil([&] { return sound.IsPlaying(); }));
+        sound.PlayAlarmSound("/nonexistent/horalux/wecker.mp3");
+        QVERIFY(!sound.IsPlaying());
+        Spin(kQuietMs);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(finished.count(), 0);
+    }
+};
+
+std::unique_ptr<QObject> horalux::test::NewAlarmSoundTest()
+{
+    return std::make_unique<AlarmSoundTest>();
+}
+
+#include "AlarmSoundTest.moc"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Idle cost of horalux while it waits: CPU time from /proc/PID/stat and the voluntary context
+# switches (wake-ups) of each thread, over SECONDS (default 60), once with one task armed for
+# tomorrow and once with nothing scheduled. Reports; never fails on a figure.
+# Usage: DISPLAY=... tests/bench/idle.sh [BIN] [SECONDS]
+set -euo pipefail
+BIN=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/bin}
+SECONDS_TO_WATCH=${2:-60}
+[ -n "${DISPLAY:-}" ] || { echo "needs a display: DISPLAY=\$(scripts/virtual-display) $0" >&2; exit 2; }
+
+WORK=$(mktemp -d /tmp/horalux-bench-XXXXXX)
+trap 'pkill -f "^$BIN/horalux" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+ROOT='\Software\Brenvik\Horalux'
+TICKS=$(getconf CLK_TCK)
+
+# switches PID: "TID NAME SWITCHES" for every thread.
+switches() {
+  for task in /proc/"$1"/task/*; do
+    echo "$(basename "$task") $(tr ' ' '_' <"$task/comm") $(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")"
+  done
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+measure() {
+  local label=$1 pid
+  "$BIN/horalux" 2>/dev/null &
+  pid=$!
+  sleep 3  # past start-up
+  switches "$pid" >"$WORK/before"
+  local before_ticks; before_ticks=$(cpu_ticks "$pid")
+  sleep "$SECONDS_TO_WATCH"
+  switches "$pid" >"$WORK/after"
+  local after_ticks; after_ticks=$(cpu_ticks "$pid")
+  "$BIN/horalux" /exit
+  wait "$pid"
+  echo "$label, over $SECONDS_TO_WATCH s:"
+  awk -v ticks="$((after_ticks - before_ticks))" -v hz="$TICKS" -v s="$SECONDS_TO_WATCH" '
+    NR == FNR { before[$1] = $3; next }
+    { d = $3 - before[$1]; total += d; if (d > 0) printf "  thread %-16s %6d wake-ups (%.2f/s)\n", $2, d, d / s }
+    END { printf "  in all: %.2f wake-ups/s; CPU %.4f %% of one core (%d ticks of 1/%d s)\n",
+          total / s, 100 * ticks / hz / s, ticks, hz }' "$WORK/before" "$WORK/after"
+}
+
+"$BIN/horalux-store" add "$ROOT" Language string deutsch
+# Waiting in the tray, as it does all day: the window is not shown.
+"$BIN/horalux-store" add "$ROOT" StartMinimized bool 1
+TASK="$ROOT\\Tasks\\Morgen"
+"$BIN/horalux-store" add "$TASK" Type int 1
+"$BIN/horalux-store" add "$TASK" TypeMulti int 0
+"$BIN/horalux-store" add "$TASK" MultiTime datetime 0.5
+"$BIN/horalux-store" add "$TASK" NextExec datetime "$(date -d tomorrow +%Y-%m-%d)T12:00:00"
+measure "one task armed for tomorrow"
+"$BIN/horalux-store" delete "$ROOT\\Tasks"
+measure "nothing scheduled"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The countdown fires for real: sound to its end, the reminder program with "/single", the panel
+# reset; a countdown found overdue at start fires with "Fetch" and is dropped without it.
+BIN=$1
+. "$(dirname "$0")/lib.sh"
+
+# The programs in a folder of their own, with a reminder that only notes how it was started.
+APP=$WORK/app
+mkdir -p "$APP"
+cp -r "$BIN/horalux" "$BIN"/*.ini "$BIN/sounds" "$APP/"
+cat >"$APP/reminder" <<SCRIPT
+#!/bin/sh
+echo "\$(pwd) \$*" >>"$WORK/reminders.log"
+SCRIPT
+chmod +x "$APP/reminder"
+SINGLE="$ROOT\\Single"
+export QT_LOGGING_RULES="horalux.alerts.debug=true"
+
+# moment SECONDS: local time SECONDS from now (negative for the past), as the store tool reads it.
+moment() { date -d "@$(( $(date +%s) + $1 ))" +%Y-%m-%dT%H:%M:%S; }
+
+stored_countdown() {  # stored_countdown SECONDS_FROM_NOW FETCH
+  store add "$ROOT" Language string deutsch  # a start after the first one restores the countdown
+  store add "$SINGLE" Exec datetime "$(moment "$1")"
+  store add "$SINGLE" Fetch bool "$2"
+  store add "$SINGLE" Visual bool 1
+  store add "$SINGLE" Acustic bool 1
+  store add "$SINGLE" Soundfile string Alarm1
+}
+
+start_app() {
+  : >"$WORK/alerts.log"
+  "$APP/horalux" 2>"$WORK/alerts.log" &
+  app=$!
+  wait_until 10 windows_of "$app" Horalux || fail "no window"
+}
+
+stop_app() {
+  "$APP/horalux" /exit
+  wait "$app"
+}
+
+exec_is_zero() { store query "$SINGLE" | grep -q "^Exec	datetime	0\$"; }
+logged() { grep -q "$1" "$WORK/alerts.log"; }
+
+echo "- a stored countdown due in 3 seconds fires: sound to its end, reminder with /single"
+stored_countdown 3 0
+start_app
+wait_until 15 grep -q "/single" "$WORK/reminders.log" || fail "the reminder was not started"
+grep -q "^$APP /single\$" "$WORK/reminders.log" || fail "wrong folder or arguments: $(cat "$WORK/reminders.log")"
+logged "sound started: \".*/sounds/Alarm1.mp3\"" || fail "no alarm sound: $(cat "$WORK/alerts.log")"
+wait_until 15 logged "sound ended" || fail "the sound did not play to its end: $(cat "$WORK/alerts.log")"
+exec_is_zero || fail "Exec was not reset"
+stop_app
+
+echo "- overdue by a minute at start: fired with Fetch, dropped silently without"
+: >"$WORK/reminders.log"
+stored_countdown -60 1
+start_app
+wait_until 5 grep -q "/single" "$WORK/reminders.log" || fail "an overdue countdown with Fetch did not fire"
+stop_app
+: >"$WORK/reminders.log"
+stored_countdown -60 0
+start_app
+wait_until 5 exec_is_zero || fail "the dropped countdown kept its Exec"
+sleep 1
+[ ! -s "$WORK/reminders.log" ] || fail "an overdue countdown without Fetch fired"
+logged "sound started" && fail "an overdue countdown without Fetch sounded"
+stop_app
+
+echo "- one minute through the panel"
+: >"$WORK/reminders.log"
+start_app
+window=$(windows_of "$app" Horalux | head -1)
+import -window "$window" -crop 196x48+421+78 "$WORK/idle-display.png"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 60)) $((Y + 70 + 100 + 38)) click --repeat 3 1  # into the minutes
+xdotool key ctrl+a type 1
+xdotool mousemove $((X + 11 + 404 + 50)) $((Y + 70 + 64 + 14)) click 1  # Starten
+sleep 1.5
+store query "$SINGLE" | grep -q "^Minutes	int	1\$" || fail "Start did not store one minute: $(store query "$SINGLE")"
+import -window "$window" "$(dirname "$BIN")/screenshots/countdown-running.png" 2>/dev/null || true
+wait_until 70 grep -q "/single" "$WORK/reminders.log" || fail "the one-minute countdown did not fire"
+wait_until 15 logged "sound ended" || fail "the sound did not play to its end"
+sleep 0.5
+import -window "$window" -crop 196x48+421+78 "$WORK/after-display.png"
+cmp -s "$WORK/idle-display.png" "$WORK/after-display.png" || fail "the display did not return to 00:00:00"
+exec_is_zero || fail "Exec was not reset"
+stop_app
+echo "PASS"
