@@ -10,6 +10,8 @@
 #include "StoreError.h"
 
 #include <QLoggingCategory>
+
+#include <cmath>
 #include <QSystemTrayIcon>
 
 namespace horalux {
@@ -59,8 +61,18 @@ void TFormMain::ComputeMultiExec()
     } catch (const StoreError& e) {
         ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
     }
-    if (MultiExec != 0)
+    if (MultiExec != 0) {
+        AimTaskTick();
         MyTimer32Multi->SetEnabled(true);
+    }
+}
+
+void TFormMain::AimTaskTick()
+{
+    // Once a second, except that the tick before the earliest moment is shortened to land on
+    // it: an alarm sounds on its moment, not up to a second later.
+    const auto remainingMs = std::llround((MultiExec - Now()) * MSecsPerDay);
+    MyTimer32Multi->SetInterval(remainingMs > 0 && remainingMs < 1000 ? static_cast<std::uint32_t>(remainingMs) : 1000);
 }
 
 void TFormMain::MyTimer32MultiTimer()
@@ -70,8 +82,10 @@ void TFormMain::MyTimer32MultiTimer()
         return;
     }
     // Until the earliest moment comes, a tick is one clock reading and one comparison.
-    if (Now() < MultiExec)
+    if (Now() < MultiExec) {
+        AimTaskTick();
         return;
+    }
     MyTimer32Multi->SetEnabled(false);
     WindowActions actions(*this);
     try {

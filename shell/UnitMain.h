@@ -75,6 +75,7 @@ public:
     // The task tick.
     void ComputeMultiExec();
     void MyTimer32MultiTimer();
+    void AimTaskTick();
 
     // Alerts.
     QString ResolveSoundFile(const QString& stored) const;
