@@ -68,6 +68,18 @@ sleep 1
 logged "sound started" && fail "an overdue countdown without Fetch sounded"
 stop_app
 
+echo "- a sound that cannot be played is reported once and cuts nothing off"
+: >"$WORK/reminders.log"
+stored_countdown 2 0
+store add "$SINGLE" Soundfile string "$WORK/missing/alarm.mp3"
+start_app
+wait_until 10 grep -q "/single" "$WORK/reminders.log" || fail "the reminder was not started after a failing sound"
+wait_until 5 exec_is_zero || fail "Exec was not reset after a failing sound"
+sleep 2  # the player may report a bad file more than once
+[ "$(grep -c "konnte nicht abgespielt werden" "$WORK/alerts.log")" -eq 1 ] ||
+  fail "the failing sound was not reported exactly once: $(cat "$WORK/alerts.log")"
+stop_app
+
 echo "- one minute through the panel"
 : >"$WORK/reminders.log"
 start_app
