@@ -1,7 +1,9 @@
 #include "Folders.h"
+#include "LocalClock.h"
 #include "SystemLanguage.h"
 #include "TempFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -55,4 +57,15 @@ TEST(Folders, ARuntimeFolderOpenToOthersIsMadePrivate)
     struct stat info {};
     ASSERT_EQ(stat(runtime.toUtf8().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(LocalClock, AgreesWithQtsLocalTime)
+{
+    const TDateTime ours = LocalNow();
+    const QDateTime qt = QDateTime::currentDateTime();
+    const QDate date = qt.date();
+    const QTime time = qt.time();
+    const TDateTime theirs = EncodeDateTime({{date.year(), date.month(), date.day()},
+                                             {time.hour(), time.minute(), time.second(), time.msec()}});
+    EXPECT_NEAR(ours, theirs, 2.0 / 86400) << FormatDateTime(ours) << " vs " << FormatDateTime(theirs);
 }
