@@ -84,19 +84,30 @@ echo "- one minute through the panel"
 : >"$WORK/reminders.log"
 start_app
 window=$(windows_of "$app" Horalux | head -1)
-import -window "$window" -crop 196x48+421+78 "$WORK/idle-display.png"
 eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 300)) $((Y + 460))  # nowhere in particular: no button looks hovered
+sleep 0.3
+import -window "$window" -crop 196x48+421+78 "$WORK/idle-display.png"
+import -window "$window" -crop 204x29+415+134 "$WORK/idle-buttons.png"
 xdotool mousemove $((X + 60)) $((Y + 70 + 100 + 38)) click --repeat 3 1  # into the minutes
 xdotool key ctrl+a type 1
 xdotool mousemove $((X + 11 + 404 + 50)) $((Y + 70 + 64 + 14)) click 1  # Starten
 sleep 1.5
 store query "$SINGLE" | grep -q "^Minutes	int	1\$" || fail "Start did not store one minute: $(store query "$SINGLE")"
-import -window "$window" "$(dirname "$BIN")/screenshots/countdown-running.png" 2>/dev/null || true
+xdotool mousemove $((X + 300)) $((Y + 460))
+sleep 0.3
+import -window "$window" -crop 204x29+415+134 "$WORK/running-buttons.png"
+cmp -s "$WORK/idle-buttons.png" "$WORK/running-buttons.png" && fail "Start and Stop look the same while running"
+mkdir -p "$(dirname "$BIN")/screenshots"
+import -window "$window" "$(dirname "$BIN")/screenshots/countdown-running.png"
 wait_until 70 grep -q "/single" "$WORK/reminders.log" || fail "the one-minute countdown did not fire"
 wait_until 15 logged "sound ended" || fail "the sound did not play to its end"
+xdotool mousemove $((X + 300)) $((Y + 460))
 sleep 0.5
 import -window "$window" -crop 196x48+421+78 "$WORK/after-display.png"
+import -window "$window" -crop 204x29+415+134 "$WORK/after-buttons.png"
 cmp -s "$WORK/idle-display.png" "$WORK/after-display.png" || fail "the display did not return to 00:00:00"
+cmp -s "$WORK/idle-buttons.png" "$WORK/after-buttons.png" || fail "Start and Stop did not return to Start enabled"
 exec_is_zero || fail "Exec was not reset"
 stop_app
 echo "PASS"
