@@ -50,7 +50,8 @@ QToolButton* ListenButton(QWidget* parent, const char* name, const QString& symb
     button->setToolTip(hint);
     button->setGeometry(geometry);
     button->setStyleSheet("QToolButton { color: #f1fee7; border: none; font-size: 12pt; }"
-                          "QToolButton:hover { color: #4fa705; }");
+                          "QToolButton:hover { color: #4fa705; }"
+                          "QToolButton:disabled { color: #7a7a7a; }");
     return button;
 }
 
