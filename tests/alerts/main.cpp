@@ -5,13 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "TestSuites.h"
 
-#include <functional>
-#include <utility>
 
-// Runs the alerts tests; a first argument that doesn't start with '-' picks one class by name
-// (SoundChoice, ReminderLaunch, AlarmSound); the other arguments go to Qt Test.
+
+// Runs the alerts tests: SoundChoice, ReminderLaunch, AlarmSound.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -34,27 +32,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
 
-    const std::pair<QString, std::function<std::unique_ptr<QObject>()>> suites[] = {
+    return RunTestSuites(app.arguments(), {
         {"SoundChoice", horalux::test::NewSoundChoiceTest},
         {"ReminderLaunch", horalux::test::NewReminderLaunchTest},
         {"AlarmSound", horalux::test::NewAlarmSoundTest},
-    };
-    QStringList arguments = app.arguments();
-    QString only;
-    if (arguments.size() > 1 && !arguments[1].startsWith('-'))
-        only = arguments.takeAt(1);
-
-    int failed = 0;
-    bool ran = false;
-    for (const auto& [name, make] : suites) {
-        if (!only.isEmpty() && only != name)
-            continue;
-        ran = true;
-        failed += QTest::qExec(make().get(), arguments) != 0 ? 1 : 0;
-    }
-    if (!ran) {
-        qCritical("No test class named %s", qPrintable(only));
-        return 2;
-    }
-    return failed == 0 ? 0 : 1;
+    });
 }
