@@ -1,13 +1,11 @@
 #include "AlarmSound.h"
 #include "AlertsTests.h"
+#include "TestSuites.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "TestSuites.h"
-
-
 
 // Runs the alerts tests: SoundChoice, ReminderLaunch, AlarmSound.
 int main(int argc, char** argv)
