@@ -2,26 +2,12 @@
 # Firing latency: 20 tasks due a few seconds ahead, each half a second after the last; for each,
 # the time from its "NextExec" to its alarm sound's start and to its reminder process's start.
 # Reports; never fails on a figure. Usage: DISPLAY=... tests/bench/firing.sh [BIN]
-set -euo pipefail
-BIN=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/bin}
-[ -n "${DISPLAY:-}" ] || { echo "needs a display: DISPLAY=\$(scripts/virtual-display) $0" >&2; exit 2; }
-
-WORK=$(mktemp -d /tmp/horalux-bench-XXXXXX)
-trap 'pkill -f "^$WORK/app/horalux" 2>/dev/null || true; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-ROOT='\Software\Brenvik\Horalux'
-store() { "$BIN/horalux-store" "$@"; }
+BIN=${1:-}
+. "$(dirname "$0")/lib.sh"
 
 # The programs in a folder of their own, with a reminder that notes when it started.
 APP=$WORK/app
-mkdir -p "$APP"
-cp -r "$BIN/horalux" "$BIN"/*.ini "$BIN/sounds" "$APP/"
-cat >"$APP/reminder" <<SCRIPT
-#!/bin/sh
-echo "\$(date +%s.%N) \$*" >>"$WORK/reminders.log"
-SCRIPT
-chmod +x "$APP/reminder"
+copy_app_with_recording_reminder "$BIN" "$APP" "$WORK/reminders.log"
 
 store add "$ROOT" Language string deutsch
 store add "$ROOT" StartMinimized bool 1
@@ -51,7 +37,7 @@ wait "$pid"
 # Sound starts: "TIME sound started: ".../soundNN.mp3"" -> "NN MS"; reminder starts from its log.
 sed -n 's/^\([0-9T:.-]*\) sound started: ".*sound\([0-9]*\)\.mp3"$/\2 \1/p' "$WORK/alerts.log" |
   while read -r i t; do echo "$i $(date -d "${t/T/ }" +%s%3N)"; done >"$WORK/sound.txt"
-sed -n 's/^\([0-9]*\)\.\([0-9]\{3\}\)[0-9]* \/task="Aufgabe \([0-9]*\)"$/\3 \1\2/p' "$WORK/reminders.log" >"$WORK/reminder.txt"
+sed -n 's/^\([0-9]*\)\.\([0-9]\{3\}\)[0-9]* [^ ]* \/task="Aufgabe \([0-9]*\)"$/\3 \1\2/p' "$WORK/reminders.log" >"$WORK/reminder.txt"
 
 report() {
   join <(sort "$WORK/due.txt") <(sort "$WORK/$1.txt") |

@@ -3,16 +3,9 @@
 # switches (wake-ups) of each thread, over SECONDS (default 60), once with one task armed for
 # tomorrow and once with nothing scheduled. Reports; never fails on a figure.
 # Usage: DISPLAY=... tests/bench/idle.sh [BIN] [SECONDS]
-set -euo pipefail
-BIN=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/bin}
+BIN=${1:-}
 SECONDS_TO_WATCH=${2:-60}
-[ -n "${DISPLAY:-}" ] || { echo "needs a display: DISPLAY=\$(scripts/virtual-display) $0" >&2; exit 2; }
-
-WORK=$(mktemp -d /tmp/horalux-bench-XXXXXX)
-trap 'pkill -f "^$BIN/horalux" 2>/dev/null || true; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-ROOT='\Software\Brenvik\Horalux'
+. "$(dirname "$0")/lib.sh"
 TICKS=$(getconf CLK_TCK)
 
 # switches PID: "TID NAME SWITCHES" for every thread.
@@ -43,14 +36,14 @@ measure() {
           total / s, 100 * ticks / hz / s, ticks, hz }' "$WORK/before" "$WORK/after"
 }
 
-"$BIN/horalux-store" add "$ROOT" Language string deutsch
+store add "$ROOT" Language string deutsch
 # Waiting in the tray, as it does all day: the window is not shown.
-"$BIN/horalux-store" add "$ROOT" StartMinimized bool 1
+store add "$ROOT" StartMinimized bool 1
 TASK="$ROOT\\Tasks\\Morgen"
-"$BIN/horalux-store" add "$TASK" Type int 1
-"$BIN/horalux-store" add "$TASK" TypeMulti int 0
-"$BIN/horalux-store" add "$TASK" MultiTime datetime 0.5
-"$BIN/horalux-store" add "$TASK" NextExec datetime "$(date -d tomorrow +%Y-%m-%d)T12:00:00"
+store add "$TASK" Type int 1
+store add "$TASK" TypeMulti int 0
+store add "$TASK" MultiTime datetime 0.5
+store add "$TASK" NextExec datetime "$(date -d tomorrow +%Y-%m-%d)T12:00:00"
 measure "one task armed for tomorrow"
-"$BIN/horalux-store" delete "$ROOT\\Tasks"
+store delete "$ROOT\\Tasks"
 measure "nothing scheduled"

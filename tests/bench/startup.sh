@@ -2,15 +2,9 @@
 # Start-up figures of horalux under the virtual display: time from launch to the first painted
 # window and peak memory, with an empty store and with 1,000 tasks. Reports, never fails on a
 # figure. Usage: tests/bench/startup.sh [BIN] [RUNS]
-set -euo pipefail
-BIN=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/bin}
+BIN=${1:-}
 RUNS=${2:-10}
-[ -n "${DISPLAY:-}" ] || { echo "needs a display: DISPLAY=\$(scripts/virtual-display) $0" >&2; exit 2; }
-
-WORK=$(mktemp -d /tmp/horalux-bench-XXXXXX)
-trap 'pkill -f "^$BIN/horalux" 2>/dev/null || true; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/lib.sh"
 
 # One start: prints "MS KB" (time to the first paint, peak resident memory).
 measure_once() {
@@ -47,5 +41,5 @@ report "empty store"
     printf '"MultiTime"=hex:0000000000000000\n"NextExec"=hex:000000000000e640\n'
   done
 } >"$WORK/tasks.txt"
-"$BIN/horalux-store" import "$WORK/tasks.txt"
+store import "$WORK/tasks.txt"
 report "1,000 tasks"

@@ -5,14 +5,9 @@ BIN=$1
 . "$(dirname "$0")/lib.sh"
 
 # The programs in a folder of their own, with a reminder that only notes how it was started.
+. "$(dirname "$0")/../support/recording-app.sh"
 APP=$WORK/app
-mkdir -p "$APP"
-cp -r "$BIN/horalux" "$BIN"/*.ini "$BIN/sounds" "$APP/"
-cat >"$APP/reminder" <<SCRIPT
-#!/bin/sh
-echo "\$(pwd) \$*" >>"$WORK/reminders.log"
-SCRIPT
-chmod +x "$APP/reminder"
+copy_app_with_recording_reminder "$BIN" "$APP" "$WORK/reminders.log"
 SINGLE="$ROOT\\Single"
 export QT_LOGGING_RULES="horalux.alerts.debug=true"
 
@@ -47,7 +42,7 @@ echo "- a stored countdown due in 3 seconds fires: sound to its end, reminder wi
 stored_countdown 3 0
 start_app
 wait_until 15 grep -q "/single" "$WORK/reminders.log" || fail "the reminder was not started"
-grep -q "^$APP /single\$" "$WORK/reminders.log" || fail "wrong folder or arguments: $(cat "$WORK/reminders.log")"
+grep -q "^[0-9.]* $APP /single\$" "$WORK/reminders.log" || fail "wrong folder or arguments: $(cat "$WORK/reminders.log")"
 logged "sound started: \".*/sounds/Alarm1.mp3\"" || fail "no alarm sound: $(cat "$WORK/alerts.log")"
 wait_until 15 logged "sound ended" || fail "the sound did not play to its end: $(cat "$WORK/alerts.log")"
 exec_is_zero || fail "Exec was not reset"
