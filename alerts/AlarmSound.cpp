@@ -1,6 +1,7 @@
 #include "AlarmSound.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -8,13 +9,6 @@
 #include <utility>
 
 namespace horalux {
-
-namespace {
-
-// How often a sound that the back end cut off at its very start is started afresh.
-constexpr int kRestarts = 1;
-
-}  // namespace
 
 void UseGStreamerBackend()
 {
@@ -35,26 +29,25 @@ void TAlarmSound::PlayAlarmSound(const QString& file)
         Report(file, info.exists() ? QStringLiteral("not a file") : QStringLiteral("the file does not exist"));
         return;
     }
-    OpenPlayer(file, kRestarts);
+    OpenPlayer(file);
 }
 
 void TAlarmSound::Stop()
 {
-    starting_ = false;
     if (player_)
         player_->stop();
 }
 
 bool TAlarmSound::IsPlaying() const
 {
-    return player_ && (starting_ || player_->playbackState() == QMediaPlayer::PlayingState);
+    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
-// Each play gets a player of its own rather than handing the next file to the old one. A player
+// Each play gets a player of its own rather than handing the next file to the old one: a player
 // that failed blocks the GUI thread for a second when it is stopped or given the next file, while
-// the back end waits for a pipeline that will never get going; and a fresh player starts from a
-// clean clock. A new player costs a few milliseconds; dropping one costs nothing.
-void TAlarmSound::OpenPlayer(const QString& file, int restartsLeft)
+// the back end waits for a pipeline that will never get going. A new player costs a few
+// milliseconds; dropping one costs nothing.
+void TAlarmSound::OpenPlayer(const QString& file)
 {
     auto* player = new QMediaPlayer(this);
     player->setAudioOutput(new QAudioOutput(player));
@@ -64,64 +57,32 @@ void TAlarmSound::OpenPlayer(const QString& file, int restartsLeft)
         if (error != QMediaPlayer::NoError)
             PlayerFailed(file, text);
     });
-    connect(player, &QMediaPlayer::mediaStatusChanged, this,
-            [this, player, file, restartsLeft](QMediaPlayer::MediaStatus status) {
-                switch (status) {
-                case QMediaPlayer::LoadedMedia:
-                    if (starting_) {
-                        // Started once Qt has finished with the news that the file is loaded,
-                        // which is also when it learns the length.
-                        QMetaObject::invokeMethod(player, [this, player] { Start(player); }, Qt::QueuedConnection);
-                    }
-                    break;
-                case QMediaPlayer::InvalidMedia:
-                    PlayerFailed(file, player->errorString());
-                    break;
-                case QMediaPlayer::EndOfMedia:
-                    // An end at position 0 is a sound the back end cut off before it began (see
-                    // Start); the alarm must still be heard, so it gets a fresh player.
-                    if (player->position() == 0 && restartsLeft > 0) {
-                        QMetaObject::invokeMethod(
-                            this,
-                            [this, player, file, restartsLeft] {
-                                if (player != player_)
-                                    return;
-                                DropPlayer();
-                                OpenPlayer(file, restartsLeft - 1);
-                            },
-                            Qt::QueuedConnection);
-                    } else {
-                        emit PlaybackFinished(file);
-                    }
-                    break;
-                default:
-                    break;
-                }
-            });
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player, file](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia)
+            PlayerFailed(file, player->errorString());
+        else if (status == QMediaPlayer::EndOfMedia)
+            emit PlaybackFinished(file);
+    });
     player_ = player;
-    starting_ = true;
-    player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-}
 
-// Qt 6.4 opens a file with a seek that ends the stream at its length, asked before the length is
-// known; when the decoder is quicker than the GUI thread (a busy machine), that seek reaches it
-// and the stream ends at 0: the sound is over before it began. Pausing a freshly opened player
-// flushes it with a seek that carries the length, which Qt knows once the file is loaded and
-// which gives the stream back its end. Without a known length that seek would do the harm
-// itself, so then the player just plays, and an end at 0 restarts it.
-void TAlarmSound::Start(QMediaPlayer* player)
-{
-    if (player != player_ || !starting_)
+    // The player reads the file through a device rather than by its name. Given a name, the Qt
+    // 6.4 back end starts decoding on threads of its own while the GUI thread is still inside
+    // setSource, which then seeks to the start of a stream whose length it does not know yet.
+    // When the decoder wins that race (a busy machine), the stream ends at 0 and the alarm stays
+    // silent, or the two threads lock each other up for good. Data from a device reaches the
+    // decoder only through the GUI thread's event loop, so nothing is decoded before setSource
+    // has returned.
+    auto* device = new QFile(file, player);
+    if (!device->open(QIODevice::ReadOnly)) {
+        PlayerFailed(file, device->errorString());
         return;
-    starting_ = false;
-    if (player->duration() > 0)
-        player->pause();
+    }
+    player->setSourceDevice(device, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     player->play();
 }
 
 void TAlarmSound::DropPlayer()
 {
-    starting_ = false;
     if (!player_)
         return;
     QMediaPlayer* player = std::exchange(player_, nullptr);

@@ -26,12 +26,12 @@ public:
     explicit TAlarmSound(QObject* parent = nullptr);
     ~TAlarmSound() override;
 
-    // Stops what plays, opens `file` and starts it as soon as it is loaded; returns at once.
+    // Stops what plays, opens `file` and starts it; returns at once.
     void PlayAlarmSound(const QString& file);
     // Stops the sound. Harmless when nothing plays or nothing was ever played.
     void Stop();
 
-    // Whether a sound is playing now, or loading to play.
+    // Whether a sound is playing now.
     bool IsPlaying() const;
     // Whether a media player exists: not before the first play, so an idle program holds no
     // media pipeline, and not after a failed play until the next one.
@@ -44,15 +44,12 @@ signals:
     void PlaybackFailed(const QString& file, const QString& reason);
 
 private:
-    void OpenPlayer(const QString& file, int restartsLeft);
-    void Start(QMediaPlayer* player);
+    void OpenPlayer(const QString& file);
     void DropPlayer();
     void PlayerFailed(const QString& file, const QString& reason);
     void Report(const QString& file, const QString& reason);
 
     QMediaPlayer* player_ = nullptr;
-    // The player is loading its file and starts playing once it is loaded.
-    bool starting_ = false;
 };
 
 }  // namespace horalux

@@ -27,14 +27,6 @@ QString Beep()
     return QStringLiteral(ALERTS_FIXTURES "/beep.mp3");
 }
 
-// Copies of the beep under other names, so that two plays can be told apart.
-QString CopyOfBeep(const QTemporaryDir& folder, const QString& name)
-{
-    const QString path = folder.filePath(name);
-    QFile::copy(Beep(), path);
-    return path;
-}
-
 // The longest time the event loop went without turning while the watch lived, as a user would
 // feel it: a window that does not repaint and a tick that comes late.
 class StallWatch {
@@ -108,8 +100,11 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString first = CopyOfBeep(folder, "first.mp3");
-        const QString second = CopyOfBeep(folder, "second.mp3");
+        // Copies under other names, so that the two plays can be told apart.
+        const QString first = folder.filePath("first.mp3");
+        const QString second = folder.filePath("second.mp3");
+        QVERIFY(QFile::copy(Beep(), first));
+        QVERIFY(QFile::copy(Beep(), second));
         TAlarmSound sound;
         QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
         QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
@@ -152,26 +147,28 @@ private slots:
     void AFileThatCannotPlayIsReportedOnce_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("content");  // null: no such file
-        QTest::newRow("missing") << "missing.mp3" << QByteArray();
-        QTest::newRow("text") << "text.mp3" << QByteArray("Dies ist kein Klang.\n");
-        QTest::newRow("empty") << "empty.mp3" << QByteArray("");
-        QTest::newRow("noise") << "noise.mp3" << QByteArray(4096, '\x5a');
-        QTest::newRow("folder") << "folder.mp3" << QByteArray("folder");
+        QTest::addColumn<QString>("kind");  // "missing", "file" or "folder"
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << "missing.mp3" << "missing" << QByteArray();
+        QTest::newRow("text") << "text.mp3" << "file" << QByteArray("Dies ist kein Klang.\n");
+        QTest::newRow("empty") << "empty.mp3" << "file" << QByteArray();
+        QTest::newRow("noise") << "noise.mp3" << "file" << QByteArray(4096, '\x5a');
+        QTest::newRow("folder") << "folder.mp3" << "folder" << QByteArray();
     }
     void AFileThatCannotPlayIsReportedOnce()
     {
         QFETCH(QString, name);
+        QFETCH(QString, kind);
         QFETCH(QByteArray, content);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(name);
-        if (content == "folder") {
+        if (kind == "folder") {
             QVERIFY(QDir(folder.path()).mkdir(name));
-        } else if (!content.isNull()) {
+        } else if (kind == "file") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
+            QCOMPARE(file.write(content), content.size());
         }
 
         TAlarmSound sound;
