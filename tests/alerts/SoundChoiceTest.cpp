@@ -69,7 +69,7 @@ private slots:
         QTest::newRow("a shipped sound") << "Phone" << kSoundDir + "Phone.mp3";
         QTest::newRow("another shipped sound") << "Alarm2" << kSoundDir + "Alarm2.mp3";
         QTest::newRow("a name with a dot is still a name") << "wecker.mp3" << kSoundDir + "wecker.mp3.mp3";
-        QTest::newRow("a path of this system") << "/home/anna/Musik/wecker.mp3" << "/home/anna/Musik/wecker.mp3";
+        QTest::newRow("a path of this system") << "/srv/users/anna/Musik/wecker.mp3" << "/srv/users/anna/Musik/wecker.mp3";
         QTest::newRow("a relative path") << "Musik/wecker" << "Musik/wecker";
         QTest::newRow("a path with backslashes") << "C:\\Musik\\wecker.mp3" << "C:\\Musik\\wecker.mp3";
         QTest::newRow("a single backslash") << "wecker\\" << "wecker\\";
@@ -102,8 +102,8 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("selectedAfter");
         QTest::addColumn<QString>("audioFileAfter");
-        const QString before = "/home/anna/Musik/alt.mp3";
-        const QString chosen = "/home/anna/Musik/neu.mp3";
+        const QString before = "/srv/users/anna/Musik/alt.mp3";
+        const QString chosen = "/srv/users/anna/Musik/neu.mp3";
         QTest::newRow("a shipped sound asks nothing") << 3 << chosen << false << 3 << before;
         QTest::newRow("the first entry asks nothing") << 0 << chosen << false << 0 << before;
         QTest::newRow("own file, chosen") << 6 << chosen << true << 6 << chosen;
@@ -120,14 +120,14 @@ private slots:
         QWidget window;
         auto* list = new QComboBox(&window);
         FillSoundList(list);
-        QString audioFile = "/home/anna/Musik/alt.mp3";
+        QString audioFile = "/srv/users/anna/Musik/alt.mp3";
         FakeAsk ask(answer);
         list->setCurrentIndex(entry);
         SoundListSelect(list, audioFile, ask.Function());
 
         QCOMPARE(ask.calls, asked ? 1 : 0);
         if (asked) {
-            QCOMPARE(ask.presetSeen, "/home/anna/Musik/alt.mp3");  // the dialog opens at the own file
+            QCOMPARE(ask.presetSeen, "/srv/users/anna/Musik/alt.mp3");  // the dialog opens at the own file
             QCOMPARE(ask.parentSeen, &window);
         }
         QCOMPARE(list->currentIndex(), selectedAfter);
@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QString>("entry6Text");  // as the program language shows it
         QTest::addColumn<QString>("listenTo");
         QTest::addColumn<QString>("saved");
-        const QString own = "/home/anna/Musik/wecker.mp3";
+        const QString own = "/srv/users/anna/Musik/wecker.mp3";
         QTest::newRow("first") << 0 << "Eigene Audiodatei..." << kSoundDir + "Alarm1.mp3" << "Alarm1";
         QTest::newRow("Phone") << 3 << "Eigene Audiodatei..." << kSoundDir + "Phone.mp3" << "Phone";
         QTest::newRow("last shipped") << 5 << "Eigene Audiodatei..." << kSoundDir + "Tickalarm.mp3" << "Tickalarm";
@@ -200,7 +200,7 @@ private slots:
         FillSoundList(&list);
         list.setItemText(OwnFileEntry, entry6Text);
         list.setCurrentIndex(entry);
-        const QString audioFile = "/home/anna/Musik/wecker.mp3";
+        const QString audioFile = "/srv/users/anna/Musik/wecker.mp3";
         QCOMPARE(SelectedSoundFile(&list, audioFile, kSoundDir), listenTo);
         QCOMPARE(SavedSoundChoice(&list, audioFile), saved);
     }
@@ -211,8 +211,8 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("audioFile");
         QTest::addColumn<QString>("savedAgain");
-        const QString before = "/home/anna/Musik/alt.mp3";
-        const QString path = "/home/anna/Musik/wecker.mp3";
+        const QString before = "/srv/users/anna/Musik/alt.mp3";
+        const QString path = "/srv/users/anna/Musik/wecker.mp3";
         const QString windowsPath = "C:\\Musik\\wecker.mp3";
         QTest::newRow("path") << path << 6 << path << path;
         QTest::newRow("path with backslashes") << windowsPath << 6 << windowsPath << windowsPath;
@@ -234,7 +234,7 @@ private slots:
         QComboBox list;
         FillSoundList(&list);
         list.setCurrentIndex(4);  // whatever the last choice was, the restore replaces it
-        QString shared = "/home/anna/Musik/alt.mp3";
+        QString shared = "/srv/users/anna/Musik/alt.mp3";
         RestoreSoundChoice(&list, stored, shared);
         QCOMPARE(list.currentIndex(), selected);
         QCOMPARE(shared, audioFile);
@@ -251,16 +251,16 @@ private slots:
         FillSoundList(countdown);
         FillSoundList(wizard);
         QString audioFile;
-        RestoreSoundChoice(countdown, "/home/anna/Musik/alt.mp3", audioFile);
+        RestoreSoundChoice(countdown, "/srv/users/anna/Musik/alt.mp3", audioFile);
 
-        FakeAsk ask("/home/anna/Musik/wizard.mp3");
+        FakeAsk ask("/srv/users/anna/Musik/wizard.mp3");
         wizard->setCurrentIndex(OwnFileEntry);
         SoundListSelect(wizard, audioFile, ask.Function());
 
-        QCOMPARE(ask.presetSeen, "/home/anna/Musik/alt.mp3");
+        QCOMPARE(ask.presetSeen, "/srv/users/anna/Musik/alt.mp3");
         QCOMPARE(countdown->currentIndex(), OwnFileEntry);
-        QCOMPARE(SavedSoundChoice(countdown, audioFile), "/home/anna/Musik/wizard.mp3");
-        QCOMPARE(SelectedSoundFile(countdown, audioFile, kSoundDir), "/home/anna/Musik/wizard.mp3");
+        QCOMPARE(SavedSoundChoice(countdown, audioFile), "/srv/users/anna/Musik/wizard.mp3");
+        QCOMPARE(SelectedSoundFile(countdown, audioFile, kSoundDir), "/srv/users/anna/Musik/wizard.mp3");
     }
 };
 
