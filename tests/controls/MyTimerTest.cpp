@@ -1,3 +1,4 @@
+#include "EventLoopWait.h"
 #include "MyTimer.h"
 
 #include <QElapsedTimer>
@@ -8,29 +9,8 @@
 
 using namespace horalux;
 
-namespace {
-
-// Runs the event loop for about `ms` milliseconds.
-void Spin(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Spins until `done` holds or a generous limit passes: the machine is shared and noisy.
-template <typename Done>
-bool SpinUntil(Done done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-}  // namespace
+using horalux::test::Spin;
+using horalux::test::SpinUntil;
 
 class MyTimerTest : public QObject {
     Q_OBJECT
