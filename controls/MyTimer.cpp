@@ -2,14 +2,19 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace horalux {
 
-// The worker. Everything it shares with the GUI thread sits behind one mutex; the GUI thread
-// changes the interval only while the worker is suspended, as the timer's owner expects.
+// The worker. Everything it shares with the GUI thread sits behind one mutex. Each change the GUI
+// thread makes (suspending, resuming, a new interval) bumps a change count, and every wait of the
+// worker watches that count rather than the flags alone: a suspension undone before the worker
+// woke, or two changes in a row, would otherwise leave the flags as they were and the worker
+// waiting for a deadline worked out from the old interval.
 class TTimerThread : public QThread {
 public:
     explicit TTimerThread(TMyTimer32* owner) : OwnerTimer(owner) {}
@@ -29,6 +34,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             suspended_ = true;
+            ++changes_;
         }
         wake_.notify_all();
     }
@@ -37,8 +43,13 @@ public:
     {
         {
             std::lock_guard lock(mutex_);
-            interval_ = interval;
+            // A new interval counts from now: the slices slept so far were towards the old one.
+            if (interval != interval_) {
+                interval_ = interval;
+                restart_ = true;
+            }
             suspended_ = false;
+            ++changes_;
         }
         wake_.notify_all();
         if (!isRunning())
@@ -68,22 +79,29 @@ protected:
     void run() override
     {
         using Clock = std::chrono::steady_clock;
-        const auto slice = std::chrono::milliseconds(TMyTimer32::MinSleepInterval);
+        constexpr std::uint64_t sliceMs = TMyTimer32::MinSleepInterval;
+        const auto slice = std::chrono::milliseconds(sliceMs);
         std::unique_lock lock(mutex_);
-        // Whole slices slept towards the next tick; kept across a suspension.
-        std::uint32_t slept = 0;
+        // Whole slices slept towards the next tick; kept across a suspension unless the interval
+        // changes meanwhile. 64 bits, as an interval near 2^32 ms has no room to round up in 32.
+        std::uint64_t slept = 0;
         while (!terminated_) {
+            const std::uint64_t seen = changes_;
+            if (restart_) {
+                restart_ = false;
+                slept = 0;
+            }
+            const auto changed = [this, seen] { return changes_ != seen || terminated_; };
             if (suspended_) {
-                wake_.wait(lock, [this] { return !suspended_ || terminated_; });
+                wake_.wait(lock, changed);
                 continue;
             }
-            const std::uint32_t needed = (interval_ + TMyTimer32::MinSleepInterval - 1) / TMyTimer32::MinSleepInterval;
+            const std::uint64_t needed = (interval_ + sliceMs - 1) / sliceMs;
             if (slept < needed) {
                 const auto start = Clock::now();
-                const bool interrupted =
-                    wake_.wait_until(lock, start + (needed - slept) * slice, [this] { return suspended_ || terminated_; });
-                if (interrupted) {
-                    const auto whole = static_cast<std::uint32_t>((Clock::now() - start) / slice);
+                const auto remaining = static_cast<std::int64_t>(needed - slept) * slice;
+                if (wake_.wait_until(lock, start + remaining, changed)) {
+                    const auto whole = static_cast<std::uint64_t>((Clock::now() - start) / slice);
                     slept += std::min(whole, needed - slept);
                     continue;
                 }
@@ -104,6 +122,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::uint32_t interval_ = 1000;
+    std::uint64_t changes_ = 0;
+    bool restart_ = false;
     bool suspended_ = true;
     bool terminated_ = false;
     bool tickDone_ = false;

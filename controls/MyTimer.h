@@ -14,7 +14,9 @@ class TTimerThread;
 // its own. The worker counts whole 10 ms slices of waiting and hands each tick to the GUI thread,
 // waiting until the handler has run: ticks never pile up, never come early, and the next
 // interval starts when the handler returns. Between ticks neither thread does any work: the
-// worker sleeps until the tick is due or until it is suspended or ended.
+// worker sleeps until the tick is due or until it is suspended or ended. Disabling and enabling
+// again keeps the time already waited towards the next tick; a new interval, even one set while
+// enabled, starts the wait afresh, so the next tick comes one new interval after the change.
 class TMyTimer32 : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)

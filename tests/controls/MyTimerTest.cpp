@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,115 @@ private slots:
         Spin(200);
         QCOMPARE(calls, 1);
         QVERIFY(!timer.Enabled());
+    }
+
+    // The change is made back to back, before the worker can wake in between, the way the task
+    // tick disables its timer, aims the interval and enables it again.
+    void ANewIntervalCountsFromTheChange_data()
+    {
+        QTest::addColumn<uint>("from");
+        QTest::addColumn<uint>("via");  // an interval set just before the last one, or 0
+        QTest::addColumn<bool>("whileDisabled");
+        QTest::addColumn<uint>("to");
+        QTest::newRow("shorter") << 5000u << 0u << false << 50u;
+        QTest::newRow("longer") << 200u << 0u << false << 500u;
+        QTest::newRow("shorter, while disabled") << 5000u << 0u << true << 50u;
+        QTest::newRow("longer, while disabled") << 200u << 0u << true << 500u;
+        QTest::newRow("longer, by way of a shorter one") << 200u << 20u << false << 500u;
+        QTest::newRow("away and back") << 300u << 1000u << false << 300u;
+        QTest::newRow("shorter, from the top of the range") << 0xFFFF'FFFFu << 0u << false << 50u;
+    }
+
+    void ANewIntervalCountsFromTheChange()
+    {
+        QFETCH(uint, from);
+        QFETCH(uint, via);
+        QFETCH(bool, whileDisabled);
+        QFETCH(uint, to);
+        QElapsedTimer sinceChange;
+        std::vector<qint64> ticks;
+        TMyTimer32 timer;
+        timer.SetInterval(from);
+        timer.SetOnTimer([&](TMyTimer32*) { ticks.push_back(sinceChange.nsecsElapsed()); });
+        timer.SetEnabled(true);
+        Spin(60);  // the worker is well into its wait for the first tick
+        QVERIFY(ticks.empty());
+
+        if (whileDisabled)
+            timer.SetEnabled(false);
+        if (via != 0)
+            timer.SetInterval(via);
+        timer.SetInterval(to);
+        if (whileDisabled)
+            timer.SetEnabled(true);
+        sinceChange.start();
+
+        QVERIFY2(SpinUntil([&] { return !ticks.empty(); }, int(to) + 2000), "no tick came at about the new interval");
+        QVERIFY2(ticks[0] >= qint64(to) * 1'000'000,
+                 qPrintable(QString("ticked %1 ms after the change").arg(ticks[0] / 1'000'000)));
+    }
+
+    // Whether the worker wakes between the two halves of a back-to-back change is down to the
+    // scheduler, so one try proves little: a change the worker sleeps through leaves it waiting
+    // out the old, long interval.
+    void ABackToBackChangeIsNeverLost()
+    {
+        for (int attempt = 0; attempt < 24; ++attempt) {
+            QElapsedTimer sinceChange;
+            qint64 tick = -1;
+            TMyTimer32 timer;
+            timer.SetInterval(5000);
+            timer.SetOnTimer([&](TMyTimer32*) {
+                if (tick < 0)
+                    tick = sinceChange.nsecsElapsed();
+            });
+            timer.SetEnabled(true);
+            Spin(20);
+            switch (attempt % 3) {
+            case 0:
+                timer.SetInterval(30);
+                break;
+            case 1:
+                timer.SetEnabled(false);
+                timer.SetInterval(30);
+                timer.SetEnabled(true);
+                break;
+            case 2:
+                timer.SetInterval(40);
+                timer.SetInterval(30);
+                break;
+            }
+            sinceChange.start();
+            QVERIFY2(SpinUntil([&] { return tick >= 0; }, 2000),
+                     qPrintable(QString("attempt %1: the change was lost").arg(attempt)));
+            QVERIFY2(tick >= 30'000'000, qPrintable(QString("attempt %1 ticked early").arg(attempt)));
+        }
+    }
+
+    // Rounding such an interval up to whole slices must not wrap round to no wait at all.
+    void AnIntervalNearTheTopOfTheRangeDoesNotTick_data()
+    {
+        QTest::addColumn<uint>("interval");
+        QTest::newRow("2^32 - 1") << 0xFFFF'FFFFu;
+        QTest::newRow("2^32 - 9") << 0xFFFF'FFF7u;
+        QTest::newRow("2^31") << 0x8000'0000u;
+    }
+
+    void AnIntervalNearTheTopOfTheRangeDoesNotTick()
+    {
+        QFETCH(uint, interval);
+        int calls = 0;
+        auto timer = std::make_unique<TMyTimer32>();
+        timer->SetInterval(interval);
+        QCOMPARE(timer->Interval(), std::uint32_t(interval));
+        timer->SetOnTimer([&](TMyTimer32*) { ++calls; });
+        timer->SetEnabled(true);
+        Spin(300);
+        QCOMPARE(calls, 0);
+        QElapsedTimer clock;
+        clock.start();
+        timer.reset();
+        QVERIFY2(clock.elapsed() < 1000, "the worker did not end promptly");
     }
 
     void EnablingWithoutAHandlerWaitsForIt()
