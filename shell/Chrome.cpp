@@ -97,8 +97,10 @@ void TFormMain::CreateChrome()
 
     RzLabelUpdate = new TClickLabel(this);
     RzLabelUpdate->setObjectName("RzLabelUpdate");
-    RzLabelUpdate->setGeometry(21, 448, 220, 16);
+    RzLabelUpdate->setGeometry(21, 448, 0, 16);
     RzLabelUpdate->setStyleSheet("color: white;");
+    // Only the text is a link; the rest of the bottom bar drags the window.
+    RzLabelUpdate->SetFitToText(true);
     RzLabelUpdate->setCursor(Qt::PointingHandCursor);
     ImageUpdate = ImageButton(this, "ImageUpdate", QRect(12, 442, 16, 16), updatePicture, "Update", "Update", "Update");
     ImageUpdate->hide();

@@ -4,6 +4,32 @@
 
 namespace horalux {
 
+void TClickLabel::SetFitToText(bool fit)
+{
+    fitToText_ = fit;
+    Fit();
+}
+
+void TClickLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    Fit();
+}
+
+void TClickLabel::Fit()
+{
+    if (fitToText_)
+        resize(sizeHint().width(), height());
+}
+
+void TClickLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // A new font or style sheet changes how wide the text is drawn.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        Fit();
+}
+
 void TClickLabel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();

@@ -11,12 +11,27 @@ class TClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // With FitToText the label's width follows its text, font and style (its place and height
+    // stay), so that it takes presses only where its text is and leaves the rest of the window's
+    // background to dragging.
+    bool FitToText() const { return fitToText_; }
+    void SetFitToText(bool fit);
+
+    // QLabel::setText is not virtual: set the text through this class to keep the width fitted.
+    void setText(const QString& text);
+
 signals:
     void clicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Fit();
+
+    bool fitToText_ = false;
 };
 
 }  // namespace horalux

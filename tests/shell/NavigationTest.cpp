@@ -3,8 +3,27 @@
 #include "UnitMain.h"
 
 #include <QTest>
+#include <QWindow>
 
 using namespace horalux;
+
+namespace {
+
+// Counts the left presses that reach the window itself: each of them starts a drag of it.
+class WindowPresses : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++count;
+        return false;
+    }
+};
+
+}  // namespace
 
 // The main window's tabs, version label and panels, clicked as a user would.
 class NavigationTest : public QObject {
@@ -56,6 +75,45 @@ private slots:
         QVERIFY(form->MyImgButtonMulti->Down());
     }
 
+    void TheVersionLabelIsAsWideAsItsText()
+    {
+        TClickLabel* label = form->RzLabelUpdate;
+        const QPoint place = label->pos();
+        const int height = label->height();
+        for (const QString text : {"Version 1.000", "Version 12.3456 (Vorabversion)", "V"}) {
+            label->setText(text);
+            const int textWidth = label->fontMetrics().horizontalAdvance(text);
+            QVERIFY2(label->width() >= textWidth && label->width() <= textWidth + 4,
+                     qPrintable(QString("'%1': label %2 wide, text %3").arg(text).arg(label->width()).arg(textWidth)));
+            QCOMPARE(label->pos(), place);
+            QCOMPARE(label->height(), height);
+        }
+    }
+
+    void ThePressesBesideTheVersionLabelDragTheWindow()
+    {
+        TClickLabel* label = form->RzLabelUpdate;
+        label->setText("Version 1.000");
+        WindowPresses presses;
+        form->installEventFilter(&presses);
+        // A little right of where the text ends, on the bare bottom bar.
+        const QPoint beside(label->x() + label->fontMetrics().horizontalAdvance(label->text()) + 15,
+                            label->geometry().center().y());
+        QVERIFY(!form->ImageLink->geometry().contains(beside));
+
+        PressThroughWindow(beside);
+        QCOMPARE(presses.count, 1);
+        PressThroughWindow(label->geometry().center());
+        QCOMPARE(presses.count, 1);  // the label's own press opens the update panel, not a drag
+        QCOMPARE(form->VisiblePanel(), form->RzPanelUpdate);
+
+        // A longer text (another language, a longer version) reaches over that point now.
+        label->setText("Version 1.000 (Vorabversion)");
+        QVERIFY(label->geometry().contains(beside));
+        PressThroughWindow(beside);
+        QCOMPARE(presses.count, 1);
+    }
+
     void HidingAndShowingKeepsThePanel()
     {
         Click(form->MyImgButtonSettings);
@@ -66,6 +124,14 @@ private slots:
 
 private:
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    // A left press and release at a point of the window, given to whatever lies there, as the
+    // pointer would.
+    void PressThroughWindow(QPoint at) const
+    {
+        QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, at);
+    }
 
     int VisibleCount() const
     {
