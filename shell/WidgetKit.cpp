@@ -10,6 +10,25 @@
 
 namespace horalux {
 
+const char* const FieldStyleSheet =
+    "QAbstractSpinBox, QAbstractScrollArea, QLineEdit {"
+    "  background: #f1fee7; color: #323232; border: 1px solid #4fa705; }"
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {"
+    "  subcontrol-origin: padding; width: 15px; border: none; background: #4fa705; }"
+    "QAbstractSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid #f1fee7; }"
+    "QAbstractSpinBox::down-button { subcontrol-position: bottom right; }"
+    "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #64bf14; }"
+    "QAbstractSpinBox::up-button:pressed, QAbstractSpinBox::down-button:pressed { background: #3d8204; }"
+    // At the end of the range a button cannot step: it keeps the plain green and fades its arrow.
+    "QAbstractSpinBox::up-button:off, QAbstractSpinBox::down-button:off { background: #4fa705; }"
+    "QAbstractSpinBox::up-button:disabled, QAbstractSpinBox::down-button:disabled { background: #8c8c8c; }"
+    "QAbstractSpinBox::up-arrow { image: url(:/pictures/Pfeil_Auf.svg); width: 9px; height: 5px; }"
+    "QAbstractSpinBox::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+    "QAbstractSpinBox::up-arrow:off, QAbstractSpinBox::up-arrow:disabled {"
+    "  image: url(:/pictures/Pfeil_Auf_disabled.svg); }"
+    "QAbstractSpinBox::down-arrow:off, QAbstractSpinBox::down-arrow:disabled {"
+    "  image: url(:/pictures/Pfeil_Ab_disabled.svg); }";
+
 namespace {
 
 QStringList Numbered(const QString& prefix)
@@ -49,6 +68,10 @@ TWidgetKit::TWidgetKit(QWidget* owner)
       RadioGlyphs(new TImageList(QSize(15, 15), Numbered("Radio"), ":/pictures/", owner)),
       ActionButtons(new TImageList(QSize(99, 29),
                                    {"Button_normal", "Button_hot", "Button_pressed", "Button_disabled"},
+                                   ":/pictures/", owner)),
+      ListenButtons(new TImageList(QSize(22, 22),
+                                   {"Abspielen_normal", "Abspielen_hot", "Abspielen_pressed", "Abspielen_disabled",
+                                    "Anhalten_normal", "Anhalten_hot", "Anhalten_pressed", "Anhalten_disabled"},
                                    ":/pictures/", owner))
 {
 }
@@ -83,6 +106,22 @@ TMyImgButton* TWidgetKit::ActionButton(QWidget* parent, const char* name, const 
     QPalette white = button->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     button->setPalette(white);
+    return button;
+}
+
+TMyImgButton* TWidgetKit::ListenButton(QWidget* parent, const char* name, TListen action, const QString& hint,
+                                       QPoint at) const
+{
+    const QString picture = action == TListen::Play ? "Abspielen_" : "Anhalten_";
+    auto* button = new TMyImgButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(QRect(at, ListenButtons->Size()));
+    button->SetImages(ListenButtons);
+    button->SetImageName(picture + "normal");
+    button->SetHotImageName(picture + "hot");
+    button->SetPressedImageName(picture + "pressed");
+    button->SetDisabledImageName(picture + "disabled");
+    button->SetHint(hint);
     return button;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -16,17 +17,32 @@ class TMyRadioButton;
 
 // The pictures and widgets that the main window's panels share, built the same way everywhere.
 struct TWidgetKit {
+    // What a listen button does with the chosen sound.
+    enum class TListen { Play, Stop };
+
     explicit TWidgetKit(QWidget* owner);
 
     TImageList* CheckGlyphs;    // "Check_00" ... "Check_07", 20 x 17
     TImageList* RadioGlyphs;    // "Radio_00" ... "Radio_07", 15 x 15
     TImageList* ActionButtons;  // "Button_normal", "_hot", "_pressed", "_disabled", 99 x 29
+    TImageList* ListenButtons;  // "Abspielen_" and "Anhalten_" + "normal", "hot", "pressed", "disabled", 22 x 22
 
     TMyCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) const;
     TMyRadioButton* RadioButton(QWidget* parent, const char* name, const QString& caption,
                                 const QRect& geometry) const;
     TMyImgButton* ActionButton(QWidget* parent, const char* name, const QString& caption, QPoint at) const;
+    // A small button beside a sound list that plays a sample of the chosen sound or stops it;
+    // the picture says which, `hint` says it in words. It is as high as a sound list.
+    TMyImgButton* ListenButton(QWidget* parent, const char* name, TListen action, const QString& hint,
+                               QPoint at) const;
 };
+
+// The style sheet of the panels' entry fields: memos, line edits, spin boxes and time editors get
+// a light ground, dark text and a green frame. The step buttons of the last two are green with
+// light arrows, lighter under the pointer and darker while held; a button that cannot step fades
+// its arrow, and a disabled field's buttons turn grey. The rules name the fields, so that what
+// lies inside one (a memo's scroll bars) keeps its own look.
+extern const char* const FieldStyleSheet;
 
 // A label in the panels' light text; `heading` makes it bold.
 QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
