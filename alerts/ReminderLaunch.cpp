@@ -5,16 +5,6 @@
 
 namespace horalux {
 
-QString SingleReminderParameters()
-{
-    return QStringLiteral("/single");
-}
-
-QString TaskReminderParameters(const QString& title)
-{
-    return QStringLiteral("/task=\"") + title + u'"';
-}
-
 QString ReminderProgram(const QString& appDir)
 {
     const QString beside = appDir + QStringLiteral("reminder");

@@ -7,12 +7,6 @@
 // forgets. The reminder reads everything but the name of its source from the store itself.
 namespace horalux {
 
-// The parameters that name a reminder's source: the countdown ("/single"), or a task as
-// "/task=" directly followed by the title in double quotes. Titles never hold a double quote, so
-// nothing is escaped.
-QString SingleReminderParameters();
-QString TaskReminderParameters(const QString& title);
-
 // The program to start: "reminder" beside the main program when that is a file (a link to one
 // counts), else "reminder/reminder" below `appDir`, which is not looked at: a start that fails
 // fails quietly. `appDir` ends in "/".

@@ -189,6 +189,11 @@ const std::filesystem::path& RegistryStore::DatabaseFile()
     return DatabaseFileSetting();
 }
 
+void RegistryStore::UseBusyTimeout(int milliseconds)
+{
+    StoreDatabase::SetBusyTimeout(milliseconds);
+}
+
 RegistryStore::~RegistryStore()
 {
     if (db_)

@@ -37,6 +37,9 @@ public:
     // once at start, tests point it at a temporary file).
     static void UseDatabase(const std::filesystem::path& file);
     static const std::filesystem::path& DatabaseFile();
+    // How long a write waits for another process's write lock before it fails with
+    // StoreWriteError; for the connections opened afterwards.
+    static void UseBusyTimeout(int milliseconds);
 
     RegistryStore() = default;
     ~RegistryStore();

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -18,7 +19,8 @@ namespace {
 // Marks a database as a store of ours, so that a foreign SQLite file is refused untouched.
 constexpr int ApplicationId = 0x486f7261;  // "Hora"
 constexpr int SchemaVersion = 1;
-constexpr int BusyTimeoutMs = 10'000;
+constexpr int DefaultBusyTimeoutMs = 10'000;
+std::atomic<int> BusyTimeoutMs{DefaultBusyTimeoutMs};
 
 // Keys are held by their full path, values by key path and name. Lookups compare lower-case
 // copies with plain byte order (key and value names are case-insensitive, and a byte compare is
@@ -139,7 +141,7 @@ StoreDatabase::~StoreDatabase()
 
 void StoreDatabase::Initialise()
 {
-    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    sqlite3_busy_timeout(db_, BusyTimeoutMs.load());
     // Only reads until we know the file is ours (or empty): anything else is left as it is. One
     // statement, one snapshot: another process may be setting the file up at this moment.
     const auto [applicationId, tableCount] = QueryInts(
@@ -168,7 +170,7 @@ void StoreDatabase::SwitchToWal()
     // file to itself for a moment and SQLite reports a busy file at once instead of waiting, so
     // try for a while; the mode then stays in the file. A store left in the default journal
     // mode is still correct, only writers wait for readers.
-    for (int attempt = 0; attempt < BusyTimeoutMs / 10; ++attempt) {
+    for (int attempt = 0; attempt < DefaultBusyTimeoutMs / 10; ++attempt) {
         if (QueryText(db_, "PRAGMA journal_mode") == "wal")
             return;
         const int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -186,6 +188,18 @@ void StoreDatabase::Exec(const char* sql)
         sqlite3_free(message);
         throw StoreError(reason);
     }
+}
+
+void StoreDatabase::SetBusyTimeout(int milliseconds)
+{
+    BusyTimeoutMs = milliseconds;
+}
+
+void StoreDatabase::RollBack() noexcept
+{
+    // A failed COMMIT may already have ended the transaction.
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void StoreDatabase::Detach()

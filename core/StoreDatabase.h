@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreError.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -51,20 +53,29 @@ public:
     void BeginRead();
 
     // Runs `work` inside one write transaction, so a group of statements lands together and
-    // concurrent writers queue behind each other instead of failing.
+    // concurrent writers queue behind each other instead of failing. A refused write throws
+    // StoreWriteError, with nothing of it landed.
     template <typename Work>
     void Write(Work&& work)
     {
         EndRead();
-        Exec("BEGIN IMMEDIATE");
         try {
-            work();
-        } catch (...) {
-            Exec("ROLLBACK");
-            throw;
+            Exec("BEGIN IMMEDIATE");
+            try {
+                work();
+                Exec("COMMIT");
+            } catch (...) {
+                RollBack();
+                throw;
+            }
+        } catch (const StoreError& e) {
+            throw StoreWriteError(e.what(), e.key(), e.value());
         }
-        Exec("COMMIT");
     }
+
+    // How long a write waits for another process's write lock before it is refused. Applies to
+    // the connections opened afterwards.
+    static void SetBusyTimeout(int milliseconds);
 
     void Exec(const char* sql);
 
@@ -73,6 +84,7 @@ private:
     void Initialise();
     void SwitchToWal();
     void EndRead();
+    void RollBack() noexcept;
 
     sqlite3* db_ = nullptr;
     std::string file_;

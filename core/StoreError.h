@@ -19,6 +19,14 @@ private:
     std::string value_;
 };
 
+// The store refused a write: another process holds its write lock past the busy timeout, the
+// disk is full, the file may not be written. Nothing of the write landed; trying again later can
+// succeed, unlike a value that cannot be read.
+class StoreWriteError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // The database file itself cannot be used: missing rights, not a database, not ours.
 class StoreOpenError : public StoreError {
 public:

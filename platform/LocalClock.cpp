@@ -4,14 +4,14 @@
 
 namespace horalux {
 
-TDateTime LocalNow()
+Moment LocalNow()
 {
-    timespec now {};
+    // localtime_r keeps the zone it first loaded; tzset looks again (for a changed TZ, or a
+    // changed /etc/localtime, which it only re-reads when the file changed).
+    tzset();
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    localtime_r(&now.tv_sec, &local);
-    return EncodeDateTime({{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                           {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)}});
+    return MomentAt(RealMs{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000);
 }
 
 }  // namespace horalux

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "DateTime.h"
+#include "WallClock.h"
 
 namespace horalux {
 
-// Now as local wall-clock time, to the millisecond.
-TDateTime LocalNow();
+// Now, in real time and as local wall-clock time, to the millisecond. Each reading follows a
+// change of the time zone made while the program runs.
+Moment LocalNow();
 
 }  // namespace horalux

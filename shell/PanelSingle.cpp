@@ -2,13 +2,14 @@
 #include "UnitMain.h"
 
 #include "AlarmSound.h"
+#include "Countdown.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 #include "MyTimer.h"
-#include "ReminderLaunch.h"
 #include "RegistryStore.h"
 #include "SoundChooser.h"
+#include "WindowActions.h"
 #include "StoreKeys.h"
 #include "WidgetKit.h"
 
@@ -20,14 +21,12 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
-#include <cmath>
 
 namespace horalux {
 
 namespace {
 
 constexpr int MaxTextLength = 250;
-constexpr const char* FieldStyle = "background: #f1fee7; color: #323232; border: 1px solid #4fa705;";
 
 // Keeps a memo at its maximum length, however the text got there.
 void LimitLength(QPlainTextEdit* memo, int maximum)
@@ -39,20 +38,6 @@ void LimitLength(QPlainTextEdit* memo, int maximum)
         memo->setPlainText(text.left(maximum));
         memo->moveCursor(QTextCursor::End);
     });
-}
-
-QToolButton* ListenButton(QWidget* parent, const char* name, const QString& symbol, const QString& hint,
-                          const QRect& geometry)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(symbol);
-    button->setToolTip(hint);
-    button->setGeometry(geometry);
-    button->setStyleSheet("QToolButton { color: #f1fee7; border: none; font-size: 12pt; }"
-                          "QToolButton:hover { color: #4fa705; }"
-                          "QToolButton:disabled { color: #7a7a7a; }");
-    return button;
 }
 
 TimeOfDay ToTimeOfDay(const QTime& time)
@@ -99,14 +84,14 @@ void TFormMain::CreatePanelSingle()
     RzSpinnerSingleMinutes->setRange(1, 1440);
     RzSpinnerSingleMinutes->setValue(5);
     RzSpinnerSingleMinutes->resize(64, 22);
-    RzSpinnerSingleMinutes->setStyleSheet(FieldStyle);
+    RzSpinnerSingleMinutes->setStyleSheet(FieldStyleSheet);
     MyRadioButtonSingleTime =
         Kit->RadioButton(work, "MyRadioButtonSingleTime", "Um                   Uhr", QRect(240, 26, 200, 24));
     RzDateTimeEditSingleTime = new QTimeEdit(work);
     RzDateTimeEditSingleTime->setObjectName("RzDateTimeEditSingleTime");
     RzDateTimeEditSingleTime->setDisplayFormat("hh:mm");
     RzDateTimeEditSingleTime->resize(64, 22);
-    RzDateTimeEditSingleTime->setStyleSheet(FieldStyle);
+    RzDateTimeEditSingleTime->setStyleSheet(FieldStyleSheet);
     MyRadioButtonSingleMinutes->SetChecked(true);
     PlaceInCaptionGap(MyRadioButtonSingleMinutes, RzSpinnerSingleMinutes);
     PlaceInCaptionGap(MyRadioButtonSingleTime, RzDateTimeEditSingleTime);
@@ -116,7 +101,7 @@ void TFormMain::CreatePanelSingle()
     RzMemoSingleText = new QPlainTextEdit(work);
     RzMemoSingleText->setObjectName("RzMemoSingleText");
     RzMemoSingleText->setGeometry(150, 86, 456, 56);
-    RzMemoSingleText->setStyleSheet(FieldStyle);
+    RzMemoSingleText->setStyleSheet(FieldStyleSheet);
     LimitLength(RzMemoSingleText, MaxTextLength);
 
     PanelLabel(work, "RzLabelSingleTypes", " Wie möchten Sie erinnert werden?", QRect(8, 154, 600, 18), true);
@@ -128,9 +113,10 @@ void TFormMain::CreatePanelSingle()
     RzComboBoxSingleAcustic->setObjectName("RzComboBoxSingleAcustic");
     RzComboBoxSingleAcustic->setGeometry(292, 180, 170, 22);
     FillSoundList(RzComboBoxSingleAcustic);
-    auto* listen = ListenButton(work, "ImageSingleListen", QString::fromUtf8("▶"), "Hörprobe", QRect(466, 179, 24, 24));
-    auto* stop = ListenButton(work, "ImageSingleListenStop", QString::fromUtf8("■"), "Hörprobe stoppen",
-                              QRect(492, 179, 24, 24));
+    auto* listen =
+        Kit->ListenButton(work, "ImageSingleListen", TWidgetKit::TListen::Play, "Hörprobe", QPoint(466, 180));
+    auto* stop = Kit->ListenButton(work, "ImageSingleListenStop", TWidgetKit::TListen::Stop, "Hörprobe stoppen",
+                                   QPoint(492, 180));
     MyCheckBoxSingleFetch = Kit->CheckBox(work, "MyCheckBoxSingleFetch",
                                           "Aufgabe nachholen, falls Erinnerung nicht pünktlich erfolgen kann",
                                           QRect(16, 212, 590, 22));
@@ -143,15 +129,15 @@ void TFormMain::CreatePanelSingle()
             [this] { MyRadioButtonSingleTime->SetChecked(true); });
     connect(RzComboBoxSingleAcustic, &QComboBox::activated, this,
             [this] { SoundListSelect(RzComboBoxSingleAcustic, AudioFile); });
-    connect(listen, &QToolButton::clicked, this,
+    connect(listen, &TMyImgButton::clicked, this,
             [this] { PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, AudioFile, SoundDir)); });
-    connect(stop, &QToolButton::clicked, this, [this] { MediaPlayerSound->Stop(); });
-    connect(MyImgButtonSingleStart, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonSingleStartClick);
-    connect(MyImgButtonSingleStop, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonSingleStopClick);
+    connect(stop, &TMyImgButton::clicked, this, [this] { MediaPlayerSound->Stop(); });
+    connect(MyImgButtonSingleStart, &TMyImgButton::clicked, this, Guarded(&TFormMain::MyImgButtonSingleStartClick));
+    connect(MyImgButtonSingleStop, &TMyImgButton::clicked, this, Guarded(&TFormMain::MyImgButtonSingleStopClick));
 
     MyTimer32Single = new TMyTimer32(this);
     MyTimer32Single->SetInterval(250);
-    MyTimer32Single->SetOnTimer([this](TMyTimer32*) { MyTimer32SingleTimer(); });
+    MyTimer32Single->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32SingleTimer(); }); });
 }
 
 void TFormMain::SetSingleRunning(bool running)
@@ -163,48 +149,47 @@ void TFormMain::SetSingleRunning(bool running)
 
 void TFormMain::MyImgButtonSingleStartClick()
 {
-    const TDateTime now = Now();
-    if (MyRadioButtonSingleMinutes->Checked()) {
-        SingleExec = now + RzSpinnerSingleMinutes->value() / 1440.0;
-    } else {
-        SingleExec = std::floor(now) + EncodeTime(ToTimeOfDay(RzDateTimeEditSingleTime->time()));
-        if (SingleExec <= now)
-            SingleExec += 1;  // that time has come today already: tomorrow
-    }
+    const SingleType type = MyRadioButtonSingleMinutes->Checked() ? SingleType::Minutes : SingleType::TimeOfDay;
+    const TimeOfDay time = ToTimeOfDay(RzDateTimeEditSingleTime->time());
+    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, Now());
+    SingleExec = due.local;
+    SingleExecReal = due.real;
     MyTimer32Single->SetEnabled(true);
+    SetSingleRunning(true);
 
     RegistryStore store;
     store.OpenKey(keys::Single, true);
     store.WriteDateTime(SingleTaskRecord::Exec, SingleExec);
     store.WriteInteger(SingleTaskRecord::Minutes, RzSpinnerSingleMinutes->value());
-    store.WriteTime(SingleTaskRecord::Time, EncodeTime(ToTimeOfDay(RzDateTimeEditSingleTime->time())));
-    store.WriteInteger(SingleTaskRecord::Type, MyRadioButtonSingleMinutes->Checked() ? 0 : 1);
+    store.WriteTime(SingleTaskRecord::Time, EncodeTime(time));
+    store.WriteInteger(SingleTaskRecord::Type, static_cast<std::int32_t>(type));
     store.WriteBool(SingleTaskRecord::Fetch, MyCheckBoxSingleFetch->Checked());
     store.WriteString(SingleTaskRecord::Text, RzMemoSingleText->toPlainText().toStdString());
     store.WriteBool(SingleTaskRecord::Visual, MyCheckBoxSingleVisual->Checked());
     store.WriteBool(SingleTaskRecord::Acustic, MyCheckBoxSingleAcustic->Checked());
     store.WriteString(SingleTaskRecord::Soundfile, SavedSoundChoice(RzComboBoxSingleAcustic, AudioFile).toStdString());
     store.CloseKey();
-    SetSingleRunning(true);
 }
 
 void TFormMain::MyImgButtonSingleStopClick()
 {
+    // Stopped here and now, whether or not the store takes it.
     SingleExec = 0;
+    SetSingleRunning(false);
     RegistryStore store;
     store.OpenKey(keys::Single, true);
     store.WriteDateTime(SingleTaskRecord::Exec, 0);
     store.CloseKey();
-    SetSingleRunning(false);
 }
 
-void TFormMain::ShowRemaining(TDateTime remaining)
+void TFormMain::ShowRemaining(RealMs remaining)
 {
-    const TimeOfDay t = DecodeTime(remaining - std::floor(remaining));
+    // Whole seconds, the fraction cut off; never more than a day.
+    const std::int64_t seconds = (remaining / 1000) % 86'400;
     RzLEDDisplaySingle->display(QString("%1:%2:%3")
-                                    .arg(t.hour, 2, 10, QChar('0'))
-                                    .arg(t.minute, 2, 10, QChar('0'))
-                                    .arg(t.second, 2, 10, QChar('0')));
+                                    .arg(seconds / 3600, 2, 10, QChar('0'))
+                                    .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+                                    .arg(seconds % 60, 2, 10, QChar('0')));
 }
 
 void TFormMain::MyTimer32SingleTimer()
@@ -213,32 +198,21 @@ void TFormMain::MyTimer32SingleTimer()
         MyTimer32Single->SetEnabled(false);
         return;
     }
-    const TDateTime now = Now();
-    const TDateTime remaining = SingleExec - now;
+    const Moment now = Now();
+    const RealMs remaining = SingleExecReal - now.real;
     if (remaining > 0) {
-        // Whole seconds, the fraction cut off: shown only where someone can see it.
-        if (isVisible())
-            ShowRemaining(std::floor(remaining * 86400) / 86400);
+        if (isVisible())  // shown only where someone can see it
+            ShowRemaining(remaining);
         return;
     }
 
+    // Reset first: a countdown whose firing fails must not fire again at the next tick.
     MyTimer32Single->SetEnabled(false);
-    RegistryStore store;
-    store.OpenKey(keys::Single, true);
-    const auto isTrue = [&](std::string_view name) { return store.ValueExists(name) && store.ReadBool(name); };
-    const bool fetch = !store.ValueExists(SingleTaskRecord::Fetch) || store.ReadBool(SingleTaskRecord::Fetch);
-    const auto lateMs = std::llround((now - SingleExec) * MSecsPerDay);
-    if (lateMs < 1000 || fetch) {
-        if (isTrue(SingleTaskRecord::Acustic) && store.ValueExists(SingleTaskRecord::Soundfile))
-            PlayAlarmSound(ResolveSoundFile(QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile))));
-        if (isTrue(SingleTaskRecord::Visual))
-            LaunchReminder(SingleReminderParameters());
-    }
     SingleExec = 0;
     RzLEDDisplaySingle->display("00:00:00");
-    store.WriteDateTime(SingleTaskRecord::Exec, 0);
-    store.CloseKey();
     SetSingleRunning(false);
+    WindowActions actions(*this);
+    FireSingleTask(SingleExecReal, now, actions);
 }
 
 void TFormMain::RestoreSingleTask()
@@ -248,6 +222,7 @@ void TFormMain::RestoreSingleTask()
     if (store.ValueExists(SingleTaskRecord::Exec))
         SingleExec = store.ReadDateTime(SingleTaskRecord::Exec);
     if (SingleExec > 0) {
+        SingleExecReal = RealAtOrAfter(SingleExec, Now().real);
         // "Type" comes after "Minutes" and "Time", whose changes pick their own choice.
         if (store.ValueExists(SingleTaskRecord::Minutes))
             RzSpinnerSingleMinutes->setValue(store.ReadInteger(SingleTaskRecord::Minutes));

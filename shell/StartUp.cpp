@@ -46,7 +46,9 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     if (!receiver_->Listen(&channelError))
         qWarning("Horalux cannot receive messages from other programs: %s", qPrintable(channelError));
     connect(receiver_, &MessageReceiver::MessageReceived, this, &TFormMain::OnWindowMessage);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFormMain::OnSessionEnd);
+    EndOnSignals();
+    // Before anything that can go wrong, so that what start-up finds reaches the user.
+    CreateTrayIcon();
 
     IsFirstStart = true;
     TrayInfoShown = false;
@@ -61,11 +63,26 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     RzLabelUpdate->setText(Text(18) + VersionText);
 
     // The time editor first: its change picks the time-of-day choice, the minutes choice wins.
-    const TimeOfDay started = DecodeTime(Now());
+    const TimeOfDay started = DecodeTime(Now().local);
     RzDateTimeEditSingleTime->setTime(QTime(started.hour, started.minute));
     SingleExec = 0;
     MyRadioButtonSingleMinutes->SetChecked(true);
 
+    try {
+        ReadStoreAtStart(switches);
+    } catch (...) {
+        // The program ends with a message: nothing of a half-done start may act meanwhile.
+        AbandonStartUp();
+        throw;
+    }
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QTimer::singleShot(0, this, &TFormMain::AnnounceCrashReports);
+}
+
+void TFormMain::ReadStoreAtStart(const QString& switches)
+{
     RegistryStore store;
     if (store.KeyExists(keys::Root)) {
         IsFirstStart = false;
@@ -94,11 +111,6 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
         store.CloseKey();
         ApplyLanguage(DefaultLanguageName());
     }
-
-    CreateTrayIcon();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    QTimer::singleShot(0, this, &TFormMain::AnnounceCrashReports);
 }
 
 }  // namespace horalux

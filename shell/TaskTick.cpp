@@ -8,10 +8,10 @@
 #include "ReminderLaunch.h"
 #include "SoundList.h"
 #include "StoreError.h"
+#include "WindowActions.h"
 
 #include <QLoggingCategory>
-
-#include <cmath>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 namespace horalux {
@@ -22,30 +22,6 @@ namespace {
 // QT_LOGGING_RULES="horalux.alerts.debug=true".
 Q_LOGGING_CATEGORY(lcAlerts, "horalux.alerts", QtWarningMsg)
 
-// The window's side of firing a task.
-class WindowActions : public DispatchActions {
-public:
-    explicit WindowActions(TFormMain& form) : form_(form) {}
-
-    void PlayAlarmSound(const std::string& soundfile) override
-    {
-        form_.PlayAlarmSound(form_.ResolveSoundFile(QString::fromStdString(soundfile)));
-    }
-    void LaunchReminder(const std::string& parameters) override
-    {
-        form_.LaunchReminder(QString::fromStdString(parameters));
-    }
-    void RefreshTaskView(const std::string& title) override { form_.RefreshTaskView(QString::fromStdString(title)); }
-    void ReportFault(const std::string& title, const std::string& message) override
-    {
-        form_.ReportFault(QString("Die Aufgabe \"%1\" konnte nicht ausgeführt werden und wurde deaktiviert: %2")
-                              .arg(QString::fromStdString(title), QString::fromStdString(message)));
-    }
-
-private:
-    TFormMain& form_;
-};
-
 }  // namespace
 
 void TFormMain::ComputeMultiExec()
@@ -53,7 +29,7 @@ void TFormMain::ComputeMultiExec()
     MyTimer32Multi->SetEnabled(false);
     MultiExec = 0;
     try {
-        const EarliestResult result = FindEarliestNextExec();
+        const EarliestResult result = FindEarliestNextExec(PendingTaskWrites);
         for (const TaskFault& fault : result.faults)
             ReportFault(QString("Die Aufgabe \"%1\" hat keinen lesbaren nächsten Termin: %2")
                             .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
@@ -71,7 +47,8 @@ void TFormMain::AimTaskTick()
 {
     // Once a second, except that the tick before the earliest moment is shortened to land on
     // it: an alarm sounds on its moment, not up to a second later.
-    const auto remainingMs = std::llround((MultiExec - Now()) * MSecsPerDay);
+    const RealMs now = Now().real;
+    const RealMs remainingMs = RealAtOrAfter(MultiExec, now) - now;
     MyTimer32Multi->SetInterval(remainingMs > 0 && remainingMs < 1000 ? static_cast<std::uint32_t>(remainingMs) : 1000);
 }
 
@@ -82,14 +59,15 @@ void TFormMain::MyTimer32MultiTimer()
         return;
     }
     // Until the earliest moment comes, a tick is one clock reading and one comparison.
-    if (Now() < MultiExec) {
+    const Moment now = Now();
+    if (now.local < MultiExec) {
         AimTaskTick();
         return;
     }
     MyTimer32Multi->SetEnabled(false);
     WindowActions actions(*this);
     try {
-        ScanDueTasks(Now(), actions);
+        ScanDueTasks(now, actions, PendingTaskWrites);
     } catch (const StoreError& e) {
         ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
     }
@@ -127,8 +105,15 @@ void TFormMain::LaunchReminder(const QString& parameters)
 void TFormMain::ReportFault(const QString& message)
 {
     qWarning("%s", qPrintable(message));
-    if (TrayIcon)
+    if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
         TrayIcon->showMessage("Horalux", message, QSystemTrayIcon::Warning, 15000);
+        return;
+    }
+    // Not modal: the alarms go on while the message waits for the user.
+    auto* box = new QMessageBox(QMessageBox::Warning, "Horalux", message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 }  // namespace horalux

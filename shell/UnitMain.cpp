@@ -2,11 +2,14 @@
 
 #include "ClickLabel.h"
 #include "CrashHandler.h"
+#include "EndSignals.h"
 #include "ImageList.h"
 #include "LocalClock.h"
-#include "MyTimer.h"
 #include "MessageChannel.h"
+#include "MyTimer.h"
+#include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "StoreError.h"
 #include "WidgetKit.h"
 #include "WindowMessages.h"
 
@@ -53,7 +56,7 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     CreatePanelSingle();
 
     MyTimer32Multi = new TMyTimer32(this);
-    MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { MyTimer32MultiTimer(); });
+    MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });
     CreateAlarmSound();
 }
 
@@ -89,10 +92,29 @@ void TFormMain::CreateTrayIcon()
 
 void TFormMain::OnWindowMessage(int number)
 {
-    switch (number) {
-    case WindowMessages::Show: TrayShowClick(); break;
-    case WindowMessages::Close: TrayExitClick(); break;
-    default: break;  // the reminder's messages are wired with the panels they concern
+    RunGuarded([this, number] {
+        switch (number) {
+        case WindowMessages::Show: TrayShowClick(); break;
+        case WindowMessages::Close: TrayExitClick(); break;
+        default: break;  // the reminder's messages are wired with the panels they concern
+        }
+    });
+}
+
+void TFormMain::RunGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const StoreWriteError& e) {
+        ReportFault(QString("Horalux konnte seine Daten nicht speichern: %1\n\nDatei: %2")
+                        .arg(QString::fromStdString(e.what()),
+                             QString::fromStdString(RegistryStore::DatabaseFile().string())));
+    } catch (const StoreError& e) {
+        ReportFault(QString("Ein Wert im Datenspeicher von Horalux ist fehlerhaft: %1\n\nDatei: %2")
+                        .arg(QString::fromStdString(e.what()),
+                             QString::fromStdString(RegistryStore::DatabaseFile().string())));
+    } catch (const std::exception& e) {
+        ReportFault(QString("Ein unerwarteter Fehler ist aufgetreten: %1").arg(QString::fromStdString(e.what())));
     }
 }
 
@@ -148,10 +170,41 @@ void TFormMain::closeEvent(QCloseEvent* event)
     MyImgButtonCloseClick();
 }
 
-void TFormMain::OnSessionEnd()
+void TFormMain::EndOnSignals()
 {
-    MayClose = true;
-    TrayExitClick();
+    // The session's end (the session manager quits the application), SIGTERM or SIGHUP: an
+    // orderly exit. A session save alone is no reason to go.
+    qApp->installEventFilter(this);
+    connect(new EndSignals(this), &EndSignals::EndRequested, this, [this] { TrayExitClick(); });
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A quit closes every window first; ours would refuse and stay in the tray.
+    if (watched == qApp && event->type() == QEvent::Quit)
+        MayClose = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormMain::ShowAfterStart()
+{
+    if (showAtStart_)
+        show();
+    else if (!QSystemTrayIcon::isSystemTrayAvailable())
+        showMinimized();
+}
+
+void TFormMain::AbandonStartUp()
+{
+    delete receiver_;
+    receiver_ = nullptr;
+    MyTimer32Single->SetEnabled(false);
+    MyTimer32Multi->SetEnabled(false);
+    SingleExec = 0;
+    MultiExec = 0;
+    hide();
+    if (TrayIcon)
+        TrayIcon->hide();
 }
 
 void TFormMain::AnnounceCrashReports()

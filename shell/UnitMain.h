@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DateTime.h"
+#include "Dispatch.h"
+#include "WallClock.h"
 
 #include <QWidget>
 
@@ -48,6 +50,12 @@ public:
     int ExitCode() const { return exitCode_; }
     // Whether start-up wants the window on screen (not with "StartMinimized" and no "/show").
     bool ShowAtStart() const { return showAtStart_; }
+    // Puts the window on screen as start-up decided. Without a tray a window kept off the screen
+    // could never be reached, so it is minimised instead.
+    void ShowAfterStart();
+    // Start-up failed and the program ends with a message: nothing of it may act meanwhile, no
+    // message from another program, no countdown, no task.
+    void AbandonStartUp();
 
     QString Text(int number) const;
 
@@ -81,8 +89,17 @@ public:
     QString ResolveSoundFile(const QString& stored) const;
     void PlayAlarmSound(const QString& file);
     void LaunchReminder(const QString& parameters);
-    // Tells the user, without stopping anything, that something of a reminder went wrong.
+    // Tells the user, without stopping anything, that something went wrong: in a balloon at the
+    // tray icon, or where there is no tray in a message box.
     void ReportFault(const QString& message);
+
+    // Runs an event handler so that no exception leaves it: what went wrong is reported and the
+    // program runs on. Every handler that can touch the store runs this way.
+    void RunGuarded(const std::function<void()>& handler);
+    auto Guarded(void (TFormMain::*handler)())
+    {
+        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+    }
 
     // Steps of start-up and of later events whose panels are not built yet.
     void StartVersionCheck();
@@ -99,9 +116,14 @@ public:
     bool MayClose = false;
     QString AudioFile;
     TDateTime SingleExec = 0;
+    // The real moment SingleExec stands for: the countdown counts real time, also on the nights
+    // the clocks change.
+    RealMs SingleExecReal = 0;
     TDateTime MultiExec = 0;
+    // Task changes that the store refused; they are written again from the task tick.
+    PendingSchedules PendingTaskWrites;
     // The clock of the countdown and the task tick; tests set a clock of their own.
-    std::function<TDateTime()> Now;
+    std::function<Moment()> Now;
 
     TMyTimer32* MyTimer32Single = nullptr;
     TMyTimer32* MyTimer32Multi = nullptr;
@@ -148,14 +170,16 @@ private:
     void CreateChrome();
     void CreatePanelSingle();
     void CreateAlarmSound();
-    void ShowRemaining(TDateTime remaining);
+    void ShowRemaining(RealMs remaining);
     void SetSingleRunning(bool running);
     std::array<QWidget*, 6> Panels() const;
-    void StartAsFirstInstance(const QString& commandLine);
+    void StartAsFirstInstance(const QString& switches);
+    void ReadStoreAtStart(const QString& switches);
     void ForwardToRunningInstance(const QString& commandLine);
     void CreateTrayIcon();
     void OnWindowMessage(int number);
-    void OnSessionEnd();
+    void EndOnSignals();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void AnnounceCrashReports();
     void EndWithCode(int code);
     bool LanguageFileExists(const QString& name) const;

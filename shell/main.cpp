@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
     RegistryStore::UseDatabase(Folders::StoreFile());
 
     TFormMain form(instance.AlreadyRunning(), runtimeFolder);
+    // A failed start has stopped all of itself by the time its message is shown.
     try {
         form.FormCreate(CommandLine(QApplication::arguments()));
     } catch (const StoreOpenError& e) {
@@ -64,7 +65,6 @@ int main(int argc, char* argv[])
     if (form.IsEnding())
         return form.ExitCode();
     ReportFirstPaint(&form);
-    if (form.ShowAtStart())
-        form.show();
+    form.ShowAfterStart();
     return QApplication::exec();
 }

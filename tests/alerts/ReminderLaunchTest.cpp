@@ -1,5 +1,6 @@
 #include "AlertsTests.h"
 #include "ReminderLaunch.h"
+#include "ReminderParameters.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,14 +147,14 @@ private slots:
         QTest::addColumn<QString>("parameters");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("program");
-        QTest::newRow("countdown") << Layout::Beside << SingleReminderParameters() << "/single" << "reminder";
-        QTest::newRow("task with a space") << Layout::Beside << TaskReminderParameters("Tee kochen")
+        QTest::newRow("countdown") << Layout::Beside << QString::fromUtf8(SingleReminderParameters) << "/single" << "reminder";
+        QTest::newRow("task with a space") << Layout::Beside << QString::fromStdString(TaskReminderParameters("Tee kochen"))
                                            << "/task=\"Tee kochen\"" << "reminder";
         QTest::newRow("task, program in the subfolder")
-            << Layout::InSubfolder << TaskReminderParameters("Zahnarzt") << "/task=\"Zahnarzt\""
+            << Layout::InSubfolder << QString::fromStdString(TaskReminderParameters("Zahnarzt")) << "/task=\"Zahnarzt\""
             << "reminder/reminder";
         QTest::newRow("task, program linked")
-            << Layout::LinkBeside << TaskReminderParameters("Arzt-Termin_2.0") << "/task=\"Arzt-Termin_2.0\""
+            << Layout::LinkBeside << QString::fromStdString(TaskReminderParameters("Arzt-Termin_2.0")) << "/task=\"Arzt-Termin_2.0\""
             << "reminder";
         // A shell would run the command, expand the variable and the pattern and split the words.
         QTest::newRow("nothing a shell would act on")
@@ -187,8 +188,8 @@ private slots:
     {
         const ProgramFolder folder(Layout::Beside);
         QVERIFY(folder.Ok());
-        QVERIFY(LaunchReminder(folder.AppDir(), TaskReminderParameters("Tee kochen")));
-        QVERIFY(LaunchReminder(folder.AppDir(), TaskReminderParameters("Zahnarzt")));
+        QVERIFY(LaunchReminder(folder.AppDir(), QString::fromStdString(TaskReminderParameters("Tee kochen"))));
+        QVERIFY(LaunchReminder(folder.AppDir(), QString::fromStdString(TaskReminderParameters("Zahnarzt"))));
         const QList<QStringList> runs = folder.WaitForRuns(2);
         QCOMPARE(runs.size(), 2);
         QStringList arguments;
@@ -202,7 +203,7 @@ private slots:
     {
         const ProgramFolder folder(Layout::Nowhere);
         QVERIFY(folder.Ok());
-        QVERIFY(!LaunchReminder(folder.AppDir(), SingleReminderParameters()));
+        QVERIFY(!LaunchReminder(folder.AppDir(), QString::fromUtf8(SingleReminderParameters)));
     }
 };
 

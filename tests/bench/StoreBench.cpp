@@ -111,7 +111,8 @@ struct SilentActions : DispatchActions {
     void PlayAlarmSound(const std::string&) override {}
     void LaunchReminder(const std::string&) override {}
     void RefreshTaskView(const std::string&) override {}
-    void ReportFault(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
+    void ReportUnreadable(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
+    void ReportUnsaved(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
 };
 
 void BM_ScanWithOneDueTask(benchmark::State& state)
@@ -120,6 +121,7 @@ void BM_ScanWithOneDueTask(benchmark::State& state)
     const TDateTime now = 46369.4;  // before every task of the store
     const std::string due = keys::TaskKey("Due now");
     SilentActions actions;
+    PendingSchedules pending;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -131,7 +133,7 @@ void BM_ScanWithOneDueTask(benchmark::State& state)
             store.WriteDateTime(TaskRecord::NextExec, now);
         }
         state.ResumeTiming();
-        ScanDueTasks(now, actions);
+        ScanDueTasks({PassesOf(now).first, now}, actions, pending);
     }
 }
 BENCHMARK(BM_ScanWithOneDueTask)->Unit(benchmark::kMillisecond);

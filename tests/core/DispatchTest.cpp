@@ -1,6 +1,9 @@
 #include "Dispatch.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
+#include "Moments.h"
+#include "ScopedTimeZone.h"
+#include "StoreWriteLock.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,12 @@ namespace {
 TDateTime At(int hour, int minute, int second, int ms)
 {
     return EncodeDateTime({{2026, 12, 13}, {hour, minute, second, ms}});
+}
+
+// The clock reading at a wall-clock time that the clock shows once.
+Moment Reading(TDateTime local)
+{
+    return {PassesOf(local).first, local};
 }
 
 }  // namespace
@@ -41,15 +50,15 @@ TEST(Dispatch, CatchUpRule)
         {"three days late, no catch-up", true, due - 3, false, due, DueAction::PassOver},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecideDue(c.hasNextExec, c.nextExec, c.fetch, c.now), c.expected) << c.what;
+        EXPECT_EQ(DecideDue(c.hasNextExec, c.nextExec, c.fetch, Reading(c.now)), c.expected) << c.what;
 }
 
 TEST(Dispatch, LatenessCountsWholeSecondsOfWholeMilliseconds)
 {
     const TDateTime due = At(10, 0, 0, 0);
-    EXPECT_EQ(LatenessSeconds(due, At(10, 0, 1, 999)), 1);
-    EXPECT_EQ(LatenessSeconds(due, At(10, 0, 2, 0)), 2);
-    EXPECT_EQ(LatenessSeconds(due, At(10, 10, 0, 0)), 600);
+    EXPECT_EQ(LatenessSeconds(due, Reading(At(10, 0, 1, 999))), 1);
+    EXPECT_EQ(LatenessSeconds(due, Reading(At(10, 0, 2, 0))), 2);
+    EXPECT_EQ(LatenessSeconds(due, Reading(At(10, 10, 0, 0))), 600);
 }
 
 TEST(Dispatch, TheEarliestMomentSkipsUnscheduledAndReportsBrokenTasks)
@@ -83,13 +92,17 @@ namespace {
 
 // Records what the dispatch asks of the window.
 struct RecordedActions : DispatchActions {
-    std::vector<std::string> sounds, launches, refreshed, faults;
+    std::vector<std::string> sounds, launches, refreshed, faults, unsaved;
     void PlayAlarmSound(const std::string& soundfile) override { sounds.push_back(soundfile); }
     void LaunchReminder(const std::string& parameters) override { launches.push_back(parameters); }
     void RefreshTaskView(const std::string& title) override { refreshed.push_back(title); }
-    void ReportFault(const std::string& title, const std::string& message) override
+    void ReportUnreadable(const std::string& title, const std::string& message) override
     {
         faults.push_back(title + ": " + message);
+    }
+    void ReportUnsaved(const std::string& title, const std::string& message) override
+    {
+        unsaved.push_back(title + ": " + message);
     }
 };
 
@@ -136,8 +149,31 @@ protected:
         return store.ReadDateTime(name);
     }
 
+    void Scan(TDateTime now) { ScanDueTasks(Reading(now), actions, pending); }
+
+    // The task tick as the window runs it, once a second from `from` until before `to`: a scan
+    // whenever the wall clock has reached the earliest moment. Returns the real moments of the
+    // sounds.
+    std::vector<RealMs> RunTicks(RealMs from, RealMs to)
+    {
+        std::vector<RealMs> sounded;
+        TDateTime earliest = FindEarliestNextExec(pending).earliest;
+        for (RealMs t = from; t < to; t += 1000) {
+            const Moment now = MomentAt(t);
+            if (earliest == 0 || now.local < earliest)
+                continue;
+            const std::size_t before = actions.sounds.size();
+            ScanDueTasks(now, actions, pending);
+            if (actions.sounds.size() > before)
+                sounded.push_back(t);
+            earliest = FindEarliestNextExec(pending).earliest;
+        }
+        return sounded;
+    }
+
     TempFolder folder;
     RecordedActions actions;
+    PendingSchedules pending;
     const TDateTime due = At(10, 0, 0, 0);
     const TDateTime tomorrow = EncodeDateTime({{2026, 12, 14}, {10, 0, 0, 0}});
 };
@@ -148,7 +184,7 @@ TEST_F(DispatchScanTest, OnTimeTaskFiresAndMovesToItsNextRun)
 {
     WriteTask("Arzt", due);
     const TDateTime now = At(10, 0, 0, 700);
-    ScanDueTasks(now, actions);
+    Scan(now);
     EXPECT_EQ(actions.sounds, std::vector<std::string>{"Alarm2"});
     EXPECT_EQ(actions.launches, std::vector<std::string>{"/task=\"Arzt\""});
     EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), tomorrow);
@@ -161,7 +197,7 @@ TEST_F(DispatchScanTest, ALateTaskIsCaughtUpOnlyWithFetch)
     WriteTask("Fetch", due, {.fetch = true});
     WriteTask("NoFetch", due, {.fetch = false});
     const TDateTime now = At(10, 10, 0, 0);  // the program started ten minutes late
-    ScanDueTasks(now, actions);
+    Scan(now);
     EXPECT_EQ(actions.launches, std::vector<std::string>{"/task=\"Fetch\""});
     EXPECT_EQ(actions.sounds.size(), 1u);
     EXPECT_EQ(Read("Fetch", TaskRecord::LastExec), now);
@@ -172,11 +208,11 @@ TEST_F(DispatchScanTest, ALateTaskIsCaughtUpOnlyWithFetch)
 TEST_F(DispatchScanTest, ThreeMissedDaysFireOnce)
 {
     WriteTask("Daily", due - 3, {.fetch = true});
-    ScanDueTasks(At(10, 0, 30, 0), actions);
+    Scan(At(10, 0, 30, 0));
     EXPECT_EQ(actions.sounds.size(), 1u);
     EXPECT_EQ(Read("Daily", TaskRecord::NextExec), tomorrow);
     actions = {};
-    ScanDueTasks(At(10, 0, 31, 0), actions);
+    Scan(At(10, 0, 31, 0));
     EXPECT_TRUE(actions.sounds.empty());
 }
 
@@ -196,7 +232,7 @@ TEST_F(DispatchScanTest, OneTimeTasksMarkedForDeletion)
     };
     for (const Case& c : cases) {
         WriteTask(c.title, due, c.values);
-        ScanDueTasks(c.now, actions);
+        Scan(c.now);
         EXPECT_EQ(Exists(c.title), c.keyStays) << c.title;
         if (c.keyStays) {
             EXPECT_EQ(Read(c.title, TaskRecord::NextExec), 0) << c.title;
@@ -210,7 +246,7 @@ TEST_F(DispatchScanTest, TwoTasksDueInOneTickFireInStoreOrder)
     WriteTask("Erste", due, {.soundfile = "Phone"});
     WriteTask("Zweite", At(10, 0, 0, 600), {.soundfile = "Scream"});
     WriteTask("Morgen", tomorrow);
-    ScanDueTasks(At(10, 0, 1, 500), actions);
+    Scan(At(10, 0, 1, 500));
     std::vector<std::string> titles;
     RegistryStore store;
     ASSERT_TRUE(store.OpenKeyReadOnly(keys::Tasks));
@@ -234,7 +270,7 @@ TEST_F(DispatchScanTest, ABrokenTaskIsReportedAndTakenOutWhileTheOthersFire)
         store.WriteDateTime(TaskRecord::NextExec, due);
     }
     WriteTask("Auch gut", due, {.acustic = true, .soundfile = nullptr});
-    ScanDueTasks(At(10, 0, 0, 500), actions);
+    Scan(At(10, 0, 0, 500));
 
     ASSERT_EQ(actions.faults.size(), 1u);
     EXPECT_NE(actions.faults[0].find("Rest"), std::string::npos);
@@ -244,4 +280,93 @@ TEST_F(DispatchScanTest, ABrokenTaskIsReportedAndTakenOutWhileTheOthersFire)
     EXPECT_EQ(actions.launches.size(), 2u);
     EXPECT_EQ(actions.sounds, std::vector<std::string>{"Alarm2"}) << "no Soundfile: no sound, the rest fires";
     EXPECT_EQ(FindEarliestNextExec().earliest, tomorrow);
+}
+
+TEST_F(DispatchScanTest, AStoreThatRefusesWritesCostsOneAlarmAndOneReportAndCatchesUpLater)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    RegistryStore::UseBusyTimeout(50);
+    WriteTask("Arzt", due);
+    WriteTask("Zahnarzt", due + 1.0 / 24);  // an hour later, untouched by the refusal
+    const RealMs dueReal = Reading(due).real;
+    std::vector<RealMs> sounded;
+    {
+        StoreWriteLock lock(folder / "registry.db");
+        sounded = RunTicks(dueReal + 300, dueReal + 60'000);
+        EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), due) << "nothing can have been written";
+    }
+    ASSERT_EQ(sounded.size(), 1u) << "one alarm, not one a second";
+    EXPECT_EQ(sounded[0], dueReal + 300) << "the alarm goes off on time although its next run is not saved";
+    EXPECT_EQ(actions.launches.size(), 1u);
+    ASSERT_EQ(actions.unsaved.size(), 1u);
+    EXPECT_NE(actions.unsaved[0].find("Arzt: database is locked"), std::string::npos) << actions.unsaved[0];
+    EXPECT_TRUE(actions.faults.empty());
+
+    // Once the lock is gone the next attempt writes what the firing was to write, and the task
+    // goes on as scheduled: no second alarm, no "NextExec" 0.
+    RunTicks(dueReal + 60'000, dueReal + 60'000 + PendingSchedules::RetrySeconds * 1000 + 1000);
+    EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), tomorrow);
+    EXPECT_EQ(Read("Arzt", TaskRecord::LastExec), MomentAt(dueReal + 300).local);
+    EXPECT_EQ(actions.sounds.size(), 1u);
+    EXPECT_TRUE(pending.Empty());
+    EXPECT_EQ(FindEarliestNextExec(pending).earliest, due + 1.0 / 24);
+    RegistryStore::UseBusyTimeout(10'000);
+}
+
+TEST_F(DispatchScanTest, APendingChangeGivesWayToWhatAnotherProgramWroteMeanwhile)
+{
+    RegistryStore::UseBusyTimeout(50);
+    WriteTask("Arzt", due);
+    const TDateTime snoozed = At(10, 10, 0, 0);
+    {
+        StoreWriteLock lock(folder / "registry.db");
+        Scan(At(10, 0, 0, 300));
+    }
+    ASSERT_TRUE(pending.Holds("arzt"));
+    {
+        // The reminder window snoozes the task before the main program could save it.
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), false));
+        store.WriteDateTime(TaskRecord::NextExec, snoozed);
+    }
+    Scan(At(10, 0, 0, 300) + (PendingSchedules::RetrySeconds + 1) / 86400.0);
+    EXPECT_TRUE(pending.Empty());
+    EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), snoozed);
+    RegistryStore::UseBusyTimeout(10'000);
+}
+
+TEST_F(DispatchScanTest, ADailyTaskOnTheNightsTheClocksChange)
+{
+    struct Case {
+        const char* what;
+        const char* zone;
+        TDateTime moment;  // the daily task's moment on that night
+        RealMs from;       // the ticks run from here for four hours
+        RealMs firesAt;    // its one alarm, to the tick
+    };
+    const Case cases[] = {
+        {"Berlin, spring: 02:30 does not exist, due at the jump and not late", "Europe/Berlin",
+         EncodeDateTime({{2027, 3, 28}, {2, 30, 0, 0}}), Utc(2027, 3, 27, 23, 0), Utc(2027, 3, 28, 1, 0)},
+        {"Berlin, autumn: 02:30 comes twice, fires at the first", "Europe/Berlin",
+         EncodeDateTime({{2027, 10, 31}, {2, 30, 0, 0}}), Utc(2027, 10, 30, 23, 0), Utc(2027, 10, 31, 0, 30)},
+        {"New York, spring", "America/New_York", EncodeDateTime({{2027, 3, 14}, {2, 30, 0, 0}}),
+         Utc(2027, 3, 14, 5, 0), Utc(2027, 3, 14, 7, 0)},
+        {"New York, autumn: 01:30 comes twice", "America/New_York", EncodeDateTime({{2027, 11, 7}, {1, 30, 0, 0}}),
+         Utc(2027, 11, 7, 4, 0), Utc(2027, 11, 7, 5, 30)},
+    };
+    for (const Case& c : cases) {
+        ScopedTimeZone zone(c.zone);
+        actions = {};
+        WriteTask("Nacht", c.moment, {.fetch = false});
+        {
+            RegistryStore store;
+            ASSERT_TRUE(store.OpenKey(keys::TaskKey("Nacht"), false));
+            store.WriteTime(TaskRecord::MultiTime, EncodeTime(DecodeTime(c.moment)));
+        }
+        const std::vector<RealMs> sounded = RunTicks(c.from + 250, c.from + 4 * 3'600'000LL);
+        ASSERT_EQ(sounded.size(), 1u) << c.what;
+        EXPECT_EQ(sounded[0], c.firesAt + 250) << c.what;
+        EXPECT_EQ(Read("Nacht", TaskRecord::NextExec), c.moment + 1) << c.what << ": tomorrow at the same time";
+        RegistryStore{}.DeleteKey(keys::Tasks);
+    }
 }

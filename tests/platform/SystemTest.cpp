@@ -1,6 +1,7 @@
 #include "Folders.h"
 #include "LocalClock.h"
 #include "SystemLanguage.h"
+#include "ScopedTimeZone.h"
 #include "TempFolder.h"
 
 #include <QDateTime>
@@ -61,11 +62,22 @@ TEST(Folders, ARuntimeFolderOpenToOthersIsMadePrivate)
 
 TEST(LocalClock, AgreesWithQtsLocalTime)
 {
-    const TDateTime ours = LocalNow();
+    const TDateTime ours = LocalNow().local;
     const QDateTime qt = QDateTime::currentDateTime();
     const QDate date = qt.date();
     const QTime time = qt.time();
     const TDateTime theirs = EncodeDateTime({{date.year(), date.month(), date.day()},
                                              {time.hour(), time.minute(), time.second(), time.msec()}});
     EXPECT_NEAR(ours, theirs, 2.0 / 86400) << FormatDateTime(ours) << " vs " << FormatDateTime(theirs);
+}
+
+TEST(LocalClock, FollowsAChangeOfTheTimeZoneWhileRunning)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    const Moment berlin = LocalNow();
+    // No tzset of our own here: the clock must notice the change by itself.
+    setenv("TZ", "America/New_York", 1);
+    const Moment newYork = LocalNow();
+    const double hoursApart = (berlin.local - newYork.local) * 24 - (berlin.real - newYork.real) / 3.6e6;
+    EXPECT_NEAR(hoursApart, 6, 0.01) << FormatDateTime(berlin.local) << " vs " << FormatDateTime(newYork.local);
 }

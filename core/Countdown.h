@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DateTime.h"
+#include "WallClock.h"
+
+#include <cstdint>
+
+namespace horalux {
+
+class DispatchActions;
+
+// How the countdown says when it is due, as "Type" of key Single stores it.
+enum class SingleType : std::int32_t { Minutes = 0, TimeOfDay = 1 };
+
+// When a countdown started at `now` is due: `minutes` real minutes on, or the next time the wall
+// clock shows `time` (its hour and minute): today, or tomorrow when that minute has come already.
+Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, const Moment& now);
+
+// Whether a countdown found due at `now` fires: noticed within its first second always, later only
+// when it may be caught up.
+bool SingleFires(RealMs due, const Moment& now, bool fetch);
+
+// The countdown due at `due` has been found due at `now`. Reads its stored values (key Single; a
+// missing "Fetch" counts as true), writes "Exec" = 0 and then, when SingleFires says so, raises
+// its sound and reminder window as stored. A store that refuses the write does not silence the
+// alarm: its StoreWriteError passes to the caller once the alarm has gone off.
+void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions);
+
+}  // namespace horalux

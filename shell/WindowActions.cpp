@@ -1,0 +1,35 @@
+#include "WindowActions.h"
+
+#include "UnitMain.h"
+
+namespace horalux {
+
+void WindowActions::PlayAlarmSound(const std::string& soundfile)
+{
+    form_.PlayAlarmSound(form_.ResolveSoundFile(QString::fromStdString(soundfile)));
+}
+
+void WindowActions::LaunchReminder(const std::string& parameters)
+{
+    form_.LaunchReminder(QString::fromStdString(parameters));
+}
+
+void WindowActions::RefreshTaskView(const std::string& title)
+{
+    form_.RefreshTaskView(QString::fromStdString(title));
+}
+
+void WindowActions::ReportUnreadable(const std::string& title, const std::string& message)
+{
+    form_.ReportFault(QString("Die Aufgabe \"%1\" konnte nicht ausgeführt werden und wurde deaktiviert: %2")
+                          .arg(QString::fromStdString(title), QString::fromStdString(message)));
+}
+
+void WindowActions::ReportUnsaved(const std::string& title, const std::string& message)
+{
+    form_.ReportFault(QString("Der nächste Termin der Aufgabe \"%1\" konnte nicht gespeichert werden: %2\n"
+                              "Horalux versucht es weiter, bis der Datenspeicher wieder schreibbar ist.")
+                          .arg(QString::fromStdString(title), QString::fromStdString(message)));
+}
+
+}  // namespace horalux

@@ -1,0 +1,178 @@
+#include "EventLoopWait.h"
+#include "Folders.h"
+#include "MessageChannel.h"
+#include "MyImgButton.h"
+#include "MyTimer.h"
+#include "RegistryStore.h"
+#include "StoreError.h"
+#include "StoreKeys.h"
+#include "StoreWriteLock.h"
+#include "UnitMain.h"
+#include "WindowMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace horalux;
+using horalux::test::Spin;
+using horalux::test::SpinUntil;
+
+namespace {
+
+QStringList VisibleMessages()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            texts << box->text();
+    return texts;
+}
+
+TFormMain* formWatched = nullptr;
+bool trayWhenReported = false;
+
+// Notes whether the tray icon existed when the window reported its first fault.
+void WatchReports(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type == QtWarningMsg && formWatched)
+        trayWhenReported = formWatched->findChild<QSystemTrayIcon*>() != nullptr;
+}
+
+}  // namespace
+
+// The main program's start and end with a store that is broken, busy or refusing writes.
+class StartUpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            qputenv(name, (folder->path() + "/" + name).toUtf8());
+        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
+        RegistryStore::UseDatabase(Folders::StoreFile());
+        runtime = Folders::RuntimeFolder();
+        QVERIFY(!runtime.isEmpty());
+    }
+
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(widget))
+                delete widget;
+        delete form;
+        form = nullptr;
+        RegistryStore::UseBusyTimeout(10'000);
+    }
+
+    void AStoreThatRefusesAClickIsReportedAndTheProgramRunsOn()
+    {
+        RegistryStore::UseBusyTimeout(50);
+        Start();
+        QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
+        QVERIFY(form->MyImgButtonSingleStop->isEnabled());
+        {
+            StoreWriteLock lock(Folders::StoreFile());
+            QTest::mouseClick(form->MyImgButtonSingleStop, Qt::LeftButton);
+        }
+        QVERIFY(SpinUntil([] { return !VisibleMessages().isEmpty(); }));
+        QVERIFY2(VisibleMessages().join("").contains("database is locked"), qPrintable(VisibleMessages().join("|")));
+        QVERIFY2(form->MyImgButtonSingleStart->isEnabled(), "the countdown is stopped although the store refused it");
+        QCOMPARE(form->SingleExec, 0.0);
+        // And the program still works: the next click goes through.
+        QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
+        QVERIFY(form->MyImgButtonSingleStop->isEnabled());
+    }
+
+    void AFailedStartListensToNothingAndArmsNothing()
+    {
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Root, true);
+            store.WriteInteger(AppSettings::Language, 7);  // a string is required
+            store.OpenKey(keys::TaskKey("Arzt"), true);
+            store.WriteDateTime(TaskRecord::NextExec, 1);
+        }
+        form = new TFormMain(false, runtime);
+        QVERIFY_THROWS_EXCEPTION(StoreError, form->FormCreate(""));
+        QVERIFY(!form->MyTimer32Single->Enabled());
+        QVERIFY(!form->MyTimer32Multi->Enabled());
+        // A second start while the message is up asks to be shown: nothing half-built appears.
+        PostWindowMessage(runtime, static_cast<qint32>(QCoreApplication::applicationPid()), WindowMessages::Show);
+        Spin(300);
+        QVERIFY(!form->isVisible());
+    }
+
+    void StartMinimizedWithoutATrayMinimisesInsteadOfHiding()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());  // offscreen has none
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Root, true);
+            store.WriteBool(AppSettings::StartMinimized, true);
+        }
+        Start();
+        QVERIFY(!form->ShowAtStart());
+        form->ShowAfterStart();
+        QVERIFY2(form->isVisible() && form->isMinimized(), "the program is running where no one can reach it");
+    }
+
+    void FaultsFoundAtStartReachTheUser()
+    {
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Root, true);
+            store.OpenKey(keys::TaskKey("Kaputt"), true);
+            store.WriteInteger(TaskRecord::NextExec, 5);  // a date-time is required
+        }
+        form = new TFormMain(false, runtime);
+        formWatched = form;
+        trayWhenReported = false;
+        const QtMessageHandler previous = qInstallMessageHandler(WatchReports);
+        form->FormCreate("");
+        qInstallMessageHandler(previous);
+        formWatched = nullptr;
+        QVERIFY2(trayWhenReported, "the fault was reported before there was a tray icon to show it");
+        QVERIFY(VisibleMessages().join("").contains("Kaputt"));  // no tray here: a message box
+    }
+
+    void TerminationAndTheEndOfTheSessionEndTheProgramInOrder()
+    {
+        Start();
+        raise(SIGTERM);
+        QVERIFY(SpinUntil([this] { return form->IsEnding(); }, 2000));
+        QCOMPARE(form->ExitCode(), 0);
+
+        // The session manager ends the session by quitting the application, which closes every
+        // window first: ours must let itself be closed rather than hide to the tray.
+        delete form;
+        form = nullptr;
+        Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(form->MayClose);
+        QVERIFY(!form->isVisible());
+    }
+
+private:
+    void Start()
+    {
+        form = new TFormMain(false, runtime);
+        form->FormCreate("");
+        QVERIFY(!form->IsEnding());
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString runtime;
+    TFormMain* form = nullptr;
+};
+
+QTEST_MAIN(StartUpTest)
+#include "StartUpTest.moc"
