@@ -3,11 +3,11 @@
 # the time from its "NextExec" to its alarm sound's start and to its reminder process's start.
 # Reports; never fails on a figure. Usage: DISPLAY=... tests/bench/firing.sh [BIN]
 BIN=${1:-}
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 
 # The programs in a folder of their own, with a reminder that notes when it started.
 APP=$WORK/app
-copy_app_with_recording_reminder "$BIN" "$APP" "$WORK/reminders.log"
+app_with_recording_reminder "$APP" "$WORK/reminders.log"
 
 store add "$ROOT" Language string deutsch
 store add "$ROOT" StartMinimized bool 1
@@ -28,8 +28,7 @@ done
 [ "$(date +%s)" -lt "$start" ] || { echo "setting up took too long" >&2; exit 1; }
 
 QT_LOGGING_RULES="horalux.alerts.debug=true" QT_MESSAGE_PATTERN='%{time yyyy-MM-ddTHH:mm:ss.zzz} %{message}' \
-  "$APP/horalux" 2>"$WORK/alerts.log" &
-pid=$!
+  launch pid "$APP/horalux" 2>"$WORK/alerts.log"
 sleep $(( start - $(date +%s) + 12 ))
 "$APP/horalux" /exit
 wait "$pid"

@@ -5,7 +5,7 @@
 # Usage: DISPLAY=... tests/bench/idle.sh [BIN] [SECONDS]
 BIN=${1:-}
 SECONDS_TO_WATCH=${2:-60}
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 TICKS=$(getconf CLK_TCK)
 
 # switches PID: "TID NAME SWITCHES" for every thread.
@@ -18,8 +18,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 measure() {
   local label=$1 pid
-  "$BIN/horalux" 2>/dev/null &
-  pid=$!
+  launch pid "$BIN/horalux" 2>/dev/null
   sleep 3  # past start-up
   switches "$pid" >"$WORK/before"
   local before_ticks; before_ticks=$(cpu_ticks "$pid")

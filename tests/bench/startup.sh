@@ -4,13 +4,12 @@
 # figure. Usage: tests/bench/startup.sh [BIN] [RUNS]
 BIN=${1:-}
 RUNS=${2:-10}
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 
 # One start: prints "MS KB" (time to the first paint, peak resident memory).
 measure_once() {
   local log=$WORK/probe.log pid
-  HORALUX_STARTUP_PROBE=$(date +%s%N) "$BIN/horalux" 2>"$log" &
-  pid=$!
+  HORALUX_STARTUP_PROBE=$(date +%s%N) launch pid "$BIN/horalux" 2>"$log"
   for _ in $(seq 100); do grep -q '^shown after' "$log" && break; sleep 0.05; done
   sleep 0.5  # let it settle before reading the peak
   local ms kb

@@ -3,7 +3,7 @@
 # and screenshots of each tab, a hovered and a pressed button at scale 1 and 2 (written to
 # build/screenshots for people to look at).
 BIN=$1
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 SHOTS=$BIN/../screenshots
 mkdir -p "$SHOTS"
 
@@ -30,8 +30,7 @@ shoot() {
 
 for scale in 1 2; do
   echo "- scale $scale"
-  QT_SCALE_FACTOR=$scale "$BIN/horalux" &
-  pid=$!
+  QT_SCALE_FACTOR=$scale launch pid "$BIN/horalux"
   wait_until 10 windows_of "$pid" Horalux || fail "no window at scale $scale"
   window=$(windows_of "$pid" Horalux | head -1)
   sleep 0.5

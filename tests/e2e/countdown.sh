@@ -2,17 +2,13 @@
 # The countdown fires for real: sound to its end, the reminder program with "/single", the panel
 # reset; a countdown found overdue at start fires with "Fetch" and is dropped without it.
 BIN=$1
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 
 # The programs in a folder of their own, with a reminder that only notes how it was started.
-. "$(dirname "$0")/../support/recording-app.sh"
 APP=$WORK/app
-copy_app_with_recording_reminder "$BIN" "$APP" "$WORK/reminders.log"
+app_with_recording_reminder "$APP" "$WORK/reminders.log"
 SINGLE="$ROOT\\Single"
 export QT_LOGGING_RULES="horalux.alerts.debug=true"
-
-# moment SECONDS: local time SECONDS from now (negative for the past), as the store tool reads it.
-moment() { date -d "@$(( $(date +%s) + $1 ))" +%Y-%m-%dT%H:%M:%S; }
 
 stored_countdown() {  # stored_countdown SECONDS_FROM_NOW FETCH
   store add "$ROOT" Language string deutsch  # a start after the first one restores the countdown
@@ -25,8 +21,7 @@ stored_countdown() {  # stored_countdown SECONDS_FROM_NOW FETCH
 
 start_app() {
   : >"$WORK/alerts.log"
-  "$APP/horalux" 2>"$WORK/alerts.log" &
-  app=$!
+  launch app "$APP/horalux" 2>"$WORK/alerts.log"
   wait_until 10 windows_of "$app" Horalux || fail "no window"
 }
 

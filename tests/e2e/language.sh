@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The language at start: a stored name in any case, a name without a file, no files at all.
 BIN=$1
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 
 # start_and_read_language [VAR=VALUE...]: starts horalux with that environment, waits for its
 # window, ends it and prints the stored "Language".
 start_and_read_language() {
-  env "$@" "$BIN/horalux" &
-  local pid=$!
+  local pid
+  launch pid env "$@" "$BIN/horalux"
   wait_until 10 main_window_shown || fail "no window"
   "$BIN/horalux" /exit
   wait "$pid"
@@ -28,8 +28,7 @@ store add "$ROOT" Language string klingonisch
 echo "- without any language file: a warning, then the program ends with an error"
 mkdir -p "$WORK/bare"
 cp "$BIN/horalux" "$WORK/bare/"
-"$WORK/bare/horalux" &
-bare=$!
+launch bare "$WORK/bare/horalux"
 wait_until 10 windows_of "$bare" Horalux || fail "no warning about the missing language files"
 sleep 0.3
 xdotool search --onlyvisible --pid "$bare" --name '^Horalux$' >/dev/null || fail "the warning vanished"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One running main program per session: start, second start, /show, /EXIT, and the store it leaves.
 BIN=$1
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/harness.sh"
 
 echo "- /exit with nothing running ends at once and writes nothing"
 "$BIN/horalux" /exit || fail "/exit on a first start ended with $?"
@@ -9,8 +9,7 @@ echo "- /exit with nothing running ends at once and writes nothing"
 main_window_hidden || fail "/exit on a first start showed a window"
 
 echo "- the first start shows the window and records Handle and Language"
-"$BIN/horalux" &
-first=$!
+launch first "$BIN/horalux"
 wait_until 10 main_window_shown || fail "no window after the first start"
 values=$(store query "$ROOT")
 grep -q "^Handle	int	$first\$" <<<"$values" || fail "Handle is not the running program: $values"
@@ -21,10 +20,10 @@ echo "- a second start leaves no window behind and ends"
 "$BIN/horalux" || fail "the second start ended with $?"
 sleep 0.5
 [ "$(visible_windows Horalux)" -eq 1 ] || fail "a second window is shown"
-[ "$(running_count)" -eq 1 ] || fail "the second start is still running"
+[ "$(running "$BIN/horalux")" -eq 1 ] || fail "the second start is still running"
 
 echo "- the close button hides to the tray; a second start with /show brings the window back"
-window=$(xdotool search --onlyvisible --name '^Horalux$' | head -1)
+window=$(windows_of "$first" Horalux | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 615)) $((Y + 11)) click 1
 wait_until 5 main_window_hidden || fail "the close button did not hide the window"
@@ -40,14 +39,12 @@ store query "$ROOT" | grep -q "^Handle	int	$first\$" || fail "Handle was removed
 
 echo "- StartMinimized keeps the window hidden unless /show is given"
 store add "$ROOT" StartMinimized bool 1
-"$BIN/horalux" &
-hidden=$!
+launch hidden "$BIN/horalux"
 sleep 1.5
 main_window_hidden || fail "StartMinimized showed the window"
 "$BIN/horalux" /exit
 wait "$hidden"
-"$BIN/horalux" /show &
-shown=$!
+launch shown "$BIN/horalux" /show
 wait_until 10 main_window_shown || fail "/show did not override StartMinimized"
 "$BIN/horalux" /exit
 wait "$shown"
@@ -56,23 +53,20 @@ echo "- a folder named exit in the program path is not a switch"
 store delete "$ROOT" StartMinimized
 mkdir -p "$WORK/exit"
 cp "$BIN/horalux" "$BIN"/*.ini "$WORK/exit/"
-"$WORK/exit/horalux" &
-pathological=$!
+launch pathological "$WORK/exit/horalux"
 wait_until 10 main_window_shown || fail "a program in a folder named exit did not start"
 "$BIN/horalux" /exit
 wait "$pathological"
 
 echo "- a crash leaves a report that the next start points the user to"
-"$BIN/horalux" &
-crashing=$!
+launch crashing "$BIN/horalux"
 wait_until 10 main_window_shown || fail "no window before the crash"
 kill -SEGV "$crashing"
 wait "$crashing" && fail "the crashed program ended normally"
 reports="$XDG_DATA_HOME/Brenvik Software/Horalux/crash"
 ls "$reports"/new/horalux-*.txt >/dev/null || fail "no crash report was written"
 grep -q "signal: 11 SIGSEGV" "$reports"/new/horalux-*.txt || fail "the report does not name the signal"
-"$BIN/horalux" &
-after=$!
+launch after "$BIN/horalux"
 wait_until 10 windows_of "$after" "Horalux - Fehlerreport" || fail "the next start did not tell about the report"
 ls "$reports"/horalux-*.txt >/dev/null || fail "the report was not moved out of new/"
 "$BIN/horalux" /exit
@@ -82,8 +76,7 @@ echo "- a store file that is not a database: message, non-zero exit, file untouc
 printf 'not a database, just some notes\n' >"$STORE_FILE"
 cp "$STORE_FILE" "$WORK/before"
 rm -f "$STORE_FILE"-wal "$STORE_FILE"-shm
-"$BIN/horalux" &
-broken=$!
+launch broken "$BIN/horalux"
 wait_until 10 windows_of "$broken" Horalux || fail "no message about the broken store"
 press_return_in "$(windows_of "$broken" Horalux | head -1)"
 status=0
