@@ -9,9 +9,9 @@
 #include "MyTimer.h"
 #include "RegistryStore.h"
 #include "SoundChooser.h"
-#include "WindowActions.h"
 #include "StoreKeys.h"
 #include "WidgetKit.h"
+#include "WindowActions.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,8 +19,6 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
-#include <QToolButton>
-
 
 namespace horalux {
 
