@@ -315,35 +315,39 @@ private slots:
     }
 
     // A long caption is one line (its end elided) or, wrapped, a block of lines; either is
-    // placed as a whole by AlignmentVertical.
+    // placed as a whole by AlignmentVertical. In DejaVu Sans at 12 pixels a line is 14 pixels
+    // high, and in the 96 pixels beside the spacing the caption wraps to three lines. Both blocks
+    // leave an odd gap in the 61 pixels, so the centred rows show which way the half rounds.
     void textPlacement_data()
     {
         QTest::addColumn<bool>("wrap");
         QTest::addColumn<Align>("align");
-        QTest::newRow("one line, top") << false << Align::gaTop;
-        QTest::newRow("one line, centred") << false << Align::gaCenter;
-        QTest::newRow("one line, bottom") << false << Align::gaBottom;
-        QTest::newRow("wrapped, top") << true << Align::gaTop;
-        QTest::newRow("wrapped, centred") << true << Align::gaCenter;
-        QTest::newRow("wrapped, bottom") << true << Align::gaBottom;
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("height");
+        QTest::newRow("one line, top") << false << Align::gaTop << 0 << 14;
+        QTest::newRow("one line, centred") << false << Align::gaCenter << 23 << 14;
+        QTest::newRow("one line, bottom") << false << Align::gaBottom << 47 << 14;
+        QTest::newRow("wrapped, top") << true << Align::gaTop << 0 << 42;
+        QTest::newRow("wrapped, centred") << true << Align::gaCenter << 9 << 42;
+        QTest::newRow("wrapped, bottom") << true << Align::gaBottom << 19 << 42;
     }
     void textPlacement()
     {
         QFETCH(bool, wrap);
         QFETCH(Align, align);
+        QFETCH(int, top);
+        QFETCH(int, height);
         TMyCheckBox box;
+        QFont font("DejaVu Sans");
+        font.setPixelSize(12);
+        box.setFont(font);
+        QCOMPARE(QFontInfo(box.font()).family(), QString("DejaVu Sans"));
         box.resize(100, 61);
         box.SetCaption("Remind me again in a few minutes, please");
         box.SetWordWrap(wrap);
         box.SetAlignmentVertical(align);
         const QRect text = box.TextRect();
-        const int line = box.fontMetrics().height();
-        if (wrap)
-            QVERIFY2(text.height() >= 2 * line, "the caption wraps");
-        else
-            QCOMPARE(text.height(), line);
-        const int free = box.height() - text.height();
-        const int top = align == Align::gaTop ? 0 : align == Align::gaBottom ? free : free / 2;
+        QCOMPARE(text.height(), height);
         QCOMPARE(text.top(), top);
         QVERIFY(InkBounds(Rendered(box)).top() >= text.top());
     }
