@@ -62,18 +62,31 @@ private:
 class AlarmSoundTest : public QObject {
     Q_OBJECT
 private slots:
-    void IdleUntilTheFirstPlay()
+    // Stop with nothing playing, before the first play and after a failed one, says nothing and
+    // spoils nothing: the failure is reported once, and the next play sounds to its end.
+    void StopWithNothingPlayingIsHarmless()
     {
         TAlarmSound sound;
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
         QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
-        QVERIFY(!sound.HasPlayer());
-        sound.Stop();  // before anything was opened: harmless
+        sound.Stop();
+        QVERIFY(!sound.IsPlaying());
         Spin(200);
-        QVERIFY(!sound.HasPlayer());
         QCOMPARE(failed.count(), 0);
+        QCOMPARE(finished.count(), 0);
+
+        const QString missing = "/nonexistent/horalux/wecker.mp3";
+        sound.PlayAlarmSound(missing);
+        QVERIFY(SpinUntil([&] { return failed.count() > 0; }));
+        sound.Stop();
+        QVERIFY(!sound.IsPlaying());
 
         sound.PlayAlarmSound(Beep());
-        QVERIFY(sound.HasPlayer());
+        QVERIFY(SpinUntil([&] { return sound.IsPlaying(); }));
+        QVERIFY(SpinUntil([&] { return finished.count() > 0; }));
+        QCOMPARE(finished.at(0).at(0).toString(), Beep());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), missing);
     }
 
     void ASoundPlaysOnceToItsEnd()
