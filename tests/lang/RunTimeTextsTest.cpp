@@ -1,26 +1,41 @@
 #include "RunTimeTexts.h"
 
+#include <QFile>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
 using namespace horalux;
 
+namespace {
+
+// The German table as the program must hold it, text N on line N + 1. Each line ends in "|", so
+// that the texts that end in a space keep it whatever an editor does to the file.
+QStringList ExpectedGermanTexts()
+{
+    QFile file(LANG_FIXTURES "/german-texts.txt");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            texts << QString::fromUtf8(line.endsWith('|') ? line.chopped(1) : line + " (no closing |)");
+    }
+    return texts;
+}
+
+}  // namespace
+
 TEST(RunTimeTexts, HoldsTheFortyNineGermanTextsAtTheirNumbers)
 {
+    const QStringList expected = ExpectedGermanTexts();
+    ASSERT_EQ(expected.size(), TRunTimeTexts::Count) << "fixture lines";
     TRunTimeTexts texts;
     EXPECT_EQ(texts.objectName(), "ListBoxLangStrings");
-    EXPECT_EQ(texts.Items().size(), TRunTimeTexts::Count);
-    const std::pair<int, const char*> samples[] = {
-        {0, "Erinnerungstext:"}, {7, "deaktiviert"}, {18, "Version "}, {19, "nicht ausgeführt"},
-        {33, "Anzeigen"},        {34, "Beenden"},    {35, "Eigene Audiodatei..."},
-        {39, "Horalux - Fehlerreport"}, {48, "Anwendung beenden"},
-    };
-    for (const auto& [number, text] : samples)
-        EXPECT_EQ(texts.Text(number).toStdString(), text) << number;
-    EXPECT_TRUE(texts.Text(23).endsWith("wählen Sie \"Beenden\"."));
-    for (int n = 36; n <= 38; ++n)
-        EXPECT_FALSE(texts.Text(n).isEmpty());
+    ASSERT_EQ(texts.Items().size(), TRunTimeTexts::Count);
+    for (int number = 0; number < TRunTimeTexts::Count; ++number)
+        EXPECT_EQ(texts.Text(number).toStdString(), expected[number].toStdString()) << "text " << number;
+    EXPECT_TRUE(texts.Text(TRunTimeTexts::Count).isEmpty());
     EXPECT_EQ(TRunTimeTexts::EntryKey(14), "ListBoxLangStrings_Items[14]");
 }
 
