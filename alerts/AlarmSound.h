@@ -33,9 +33,6 @@ public:
 
     // Whether a sound is playing now.
     bool IsPlaying() const;
-    // Whether a media player exists: not before the first play, so an idle program holds no
-    // media pipeline, and not after a failed play until the next one.
-    bool HasPlayer() const { return player_ != nullptr; }
 
 signals:
     // `file` played to its end.

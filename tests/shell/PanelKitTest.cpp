@@ -242,7 +242,8 @@ private slots:
         for (TMyImgButton* button : {listen, stop})
             QCOMPARE(button->CurrentImageIndex(), button->DisabledImageIndex());
         QTest::mouseClick(listen, Qt::LeftButton, {}, listen->rect().center());
-        QVERIFY(!form->MediaPlayerSound->HasPlayer());
+        test::Spin(300);
+        QVERIFY(!form->MediaPlayerSound->IsPlaying());
 
         form->RzPanelSingleWork->setEnabled(true);
         QTest::mouseClick(listen, Qt::LeftButton, {}, listen->rect().center());
