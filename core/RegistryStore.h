@@ -38,7 +38,7 @@ public:
     static void UseDatabase(const std::filesystem::path& file);
     static const std::filesystem::path& DatabaseFile();
     // How long a write waits for another process's write lock before it fails with
-    // StoreWriteError; for the connections opened afterwards.
+    // StoreWriteError (default 10 s): for this thread's store and every one opened afterwards.
     static void UseBusyTimeout(int milliseconds);
 
     RegistryStore() = default;

@@ -97,10 +97,19 @@ std::string QueryText(sqlite3* db, const char* sql)
 
 }  // namespace
 
-StoreDatabase& StoreDatabase::ForThread(const std::filesystem::path& file)
+namespace {
+
+std::map<std::string, std::unique_ptr<StoreDatabase>>& ThreadConnections()
 {
     thread_local std::map<std::string, std::unique_ptr<StoreDatabase>> connections;
-    auto& slot = connections[file.string()];
+    return connections;
+}
+
+}  // namespace
+
+StoreDatabase& StoreDatabase::ForThread(const std::filesystem::path& file)
+{
+    auto& slot = ThreadConnections()[file.string()];
     if (!slot)
         slot.reset(new StoreDatabase(file));
     return *slot;
@@ -193,6 +202,9 @@ void StoreDatabase::Exec(const char* sql)
 void StoreDatabase::SetBusyTimeout(int milliseconds)
 {
     BusyTimeoutMs = milliseconds;
+    for (auto& [file, connection] : ThreadConnections())
+        if (connection)
+            sqlite3_busy_timeout(connection->db_, milliseconds);
 }
 
 void StoreDatabase::RollBack() noexcept

@@ -73,8 +73,8 @@ public:
         }
     }
 
-    // How long a write waits for another process's write lock before it is refused. Applies to
-    // the connections opened afterwards.
+    // How long a write waits for another process's write lock before it is refused: for the
+    // calling thread's connections and every connection opened afterwards.
     static void SetBusyTimeout(int milliseconds);
 
     void Exec(const char* sql);
