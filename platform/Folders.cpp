@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QFile>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace horalux::Folders {
 
@@ -31,6 +36,46 @@ QString Failure(QString* error, const QString& folder, const QString& reason)
     if (error)
         *error = folder + ": " + reason;
     return {};
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Removes each entry of the folder `fd` that another user owns: a folder that was open to others
+// may hold their lock file, a socket of theirs named like ours, or a link to somewhere else.
+// Closes `fd`. Returns why an entry could not be removed, or an empty string.
+QString RemoveEntriesOfOthers(int fd)
+{
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const QString reason = ErrnoText();
+        close(fd);
+        return reason;
+    }
+    // Gathered first, removed after: what readdir returns once entries go under it is unspecified.
+    std::vector<std::pair<std::string, bool>> foreign;  // name, is a folder
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid != getuid())
+            foreign.emplace_back(name, S_ISDIR(info.st_mode));
+    }
+    QString failure;
+    for (const auto& [name, isFolder] : foreign) {
+        // A folder of theirs goes only when empty: emptying it would mean walking through what
+        // they may still be changing.
+        if (unlinkat(fd, name.c_str(), isFolder ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT)
+            continue;
+        failure = QString("holds \"%1\" of another user, which cannot be removed: %2")
+                      .arg(QFile::decodeName(name.c_str()), ErrnoText());
+        break;
+    }
+    closedir(dir);
+    return failure;
 }
 
 }  // namespace
@@ -60,14 +105,32 @@ QString RuntimeFolder(QString* error)
                                : QString("/tmp/horalux-%1").arg(getuid());
     const QByteArray path = QFile::encodeName(folder);
     if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return Failure(error, folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return Failure(error, folder, ErrnoText());
+    // Through one descriptor from here on, so that what is checked is what is changed.
+    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const bool notAFolder = errno == ENOTDIR || errno == ELOOP;
+        return Failure(error, folder, notAFolder ? QString("is not a folder of this user") : ErrnoText());
+    }
     struct stat info {};
-    if (lstat(path.constData(), &info) != 0)
-        return Failure(error, folder, QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid())
+    if (fstat(fd, &info) != 0) {
+        const QString reason = ErrnoText();
+        close(fd);
+        return Failure(error, folder, reason);
+    }
+    if (info.st_uid != getuid()) {
+        close(fd);
         return Failure(error, folder, "is not a folder of this user");
-    if ((info.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
-        return Failure(error, folder, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // First shut others out (no one can add an entry after this), then clear what they left.
+    if ((info.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        const QString reason = ErrnoText();
+        close(fd);
+        return Failure(error, folder, reason);
+    }
+    const QString reason = RemoveEntriesOfOthers(fd);  // takes the descriptor
+    if (!reason.isEmpty())
+        return Failure(error, folder, reason);
     return folder;
 }
 

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace horalux;
 
@@ -47,17 +51,53 @@ TEST(Folders, FollowTheXdgVariables)
                                         ".config/Brenvik/Horalux/registry.db");
 }
 
-TEST(Folders, ARuntimeFolderOpenToOthersIsMadePrivate)
+TEST(Folders, ARuntimeFolderOpenToOthersIsMadePrivateAndClearedOfTheirEntries)
 {
     TempFolder folder;
     const QString base = QString::fromStdString(folder.path().string());
     qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-    QDir().mkpath(base + "/horalux");
-    chmod((base + "/horalux").toUtf8().constData(), 0777);
-    const QString runtime = Folders::RuntimeFolder();
+    const std::filesystem::path runtime = folder / "horalux";
+    std::filesystem::create_directory(runtime);
+    chmod(runtime.c_str(), 0777);
+    std::ofstream(runtime / "notes").put('x');  // ours: stays
+    const bool asRoot = geteuid() == 0;
+    const char* foreign[] = {"instance.lock", "4242.sock", "link", "empty"};
+    if (asRoot) {
+        std::ofstream(runtime / "instance.lock").put('x');
+        std::ofstream(runtime / "4242.sock").put('x');
+        std::filesystem::create_symlink("/etc/passwd", runtime / "link");
+        std::filesystem::create_directory(runtime / "empty");
+        for (const char* name : foreign)
+            ASSERT_EQ(lchown((runtime / name).c_str(), 65534, 65534), 0) << name;
+    }
+
+    QString error;
+    EXPECT_EQ(Folders::RuntimeFolder(&error), base + "/horalux") << error.toStdString();
     struct stat info {};
-    ASSERT_EQ(stat(runtime.toUtf8().constData(), &info), 0);
+    ASSERT_EQ(stat(runtime.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(runtime / "notes"));
+    if (!asRoot)
+        GTEST_SKIP() << "needs root to leave entries of another user";
+    for (const char* name : foreign)
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(runtime / name))) << name;
+}
+
+TEST(Folders, ARuntimeFolderHoldingWhatCannotBeClearedIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave entries of another user";
+    TempFolder folder;
+    qputenv("XDG_RUNTIME_DIR", folder.path().c_str());
+    const std::filesystem::path runtime = folder / "horalux";
+    std::filesystem::create_directories(runtime / "theirs");
+    std::ofstream(runtime / "theirs" / "inside").put('x');
+    chmod(runtime.c_str(), 0777);
+    ASSERT_EQ(chown((runtime / "theirs").c_str(), 65534, 65534), 0);
+
+    QString error;
+    EXPECT_TRUE(Folders::RuntimeFolder(&error).isEmpty());
+    EXPECT_TRUE(error.contains("theirs")) << error.toStdString();
 }
 
 TEST(LocalClock, AgreesWithQtsLocalTime)
