@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -7,19 +8,24 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace horalux {
 
 // The running main program's mailbox: a Unix-domain socket "<runtime>/<handle>.sock" on which
 // other processes of the same user drop a message number. Runs on the thread that made it and
-// never blocks it; connections from other users are closed unread.
+// never blocks it; connections from other users are closed unread. A sender writes its few bytes
+// and closes at once, so a connection gets a second for its message; when all places are taken,
+// the oldest connection makes way for the newest, so that idle peers cannot shut senders out.
 class MessageReceiver : public QObject {
     Q_OBJECT
 public:
     MessageReceiver(const QString& runtimeFolder, qint32 handle, QObject* parent = nullptr);
     ~MessageReceiver() override;
 
-    // Starts listening; false with `error` set when the socket cannot be made.
+    // Starts listening; false with `error` set when the socket cannot be made. Removes the sockets
+    // that ended programs left in the runtime folder, and clears our own socket path of a stale
+    // socket or an empty folder; anything else found there is an error.
     bool Listen(QString* error = nullptr);
     const QString& SocketPath() const { return path_; }
 
@@ -30,16 +36,24 @@ private:
     void AcceptPending();
     void ReadFrom(int fd);
     void Drop(int fd);
+    // Reads what a connection has sent so far, delivers it when complete, and closes it.
+    void Close(int fd);
+    void CloseExpired();
+    void ScheduleExpiry();
 
     struct Connection {
         std::unique_ptr<QSocketNotifier> notifier;
         QByteArray received;
+        qint64 acceptedAt = 0;  // on clock_
     };
 
+    QString folder_;
     QString path_;
     int listenFd_ = -1;
     QSocketNotifier* acceptNotifier_ = nullptr;
     std::map<int, Connection> connections_;
+    QElapsedTimer clock_;
+    QTimer* expiry_ = nullptr;
 };
 
 // The socket path of the main program whose "Handle" is `handle`.
