@@ -3,10 +3,8 @@
 #include "Dispatch.h"
 #include "RegistryStore.h"
 #include "ReminderParameters.h"
-#include "StoreError.h"
 #include "StoreKeys.h"
 
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -29,7 +27,7 @@ bool SingleFires(RealMs due, const Moment& now, bool fetch)
     return now.real - due < 1000 || fetch;
 }
 
-void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions)
+void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions, PendingWrites& pending)
 {
     bool fetch = true;
     bool visual = false;
@@ -45,22 +43,21 @@ void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions)
         }
     }
 
-    std::exception_ptr refusal;
-    try {
-        RegistryStore single;
-        single.OpenKey(keys::Single, true);
-        single.WriteDateTime(SingleTaskRecord::Exec, 0);
-    } catch (const StoreWriteError&) {
-        refusal = std::current_exception();
-    }
+    if (const auto refusal = pending.Write(std::string(keys::Single), ResetSingleExec))
+        actions.ReportUnsaved(*refusal);
     if (SingleFires(due, now, fetch)) {
         if (soundfile)
             actions.PlayAlarmSound(*soundfile);
         if (visual)
             actions.LaunchReminder(std::string(SingleReminderParameters));
     }
-    if (refusal)
-        std::rethrow_exception(refusal);
+}
+
+void ResetSingleExec()
+{
+    RegistryStore single;
+    single.OpenKey(keys::Single, true);
+    single.WriteDateTime(SingleTaskRecord::Exec, 0);
 }
 
 }  // namespace horalux

@@ -8,6 +8,7 @@
 namespace horalux {
 
 class DispatchActions;
+class PendingWrites;
 
 // How the countdown says when it is due, as "Type" of key Single stores it.
 enum class SingleType : std::int32_t { Minutes = 0, TimeOfDay = 1 };
@@ -23,7 +24,10 @@ bool SingleFires(RealMs due, const Moment& now, bool fetch);
 // The countdown due at `due` has been found due at `now`. Reads its stored values (key Single; a
 // missing "Fetch" counts as true), writes "Exec" = 0 and then, when SingleFires says so, raises
 // its sound and reminder window as stored. A store that refuses the write does not silence the
-// alarm: its StoreWriteError passes to the caller once the alarm has gone off.
-void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions);
+// alarm: the write waits in `pending`.
+void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions, PendingWrites& pending);
+
+// Writes "Exec" = 0: the countdown is over or stopped.
+void ResetSingleExec();
 
 }  // namespace horalux

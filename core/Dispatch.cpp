@@ -53,8 +53,8 @@ TDateTime NextRunAfter(bool oneTime, const std::string& title, TDateTime now)
     return oneTime ? 0 : CalcNextExec(title, now);
 }
 
-// Whether a pending change still applies: nobody else has written the task's "NextExec" since.
-bool StillPending(const PendingSchedules::Change& change)
+// Whether a change still applies: nobody else has written the task's "NextExec" since.
+bool StillOurs(const ScheduleChange& change)
 {
     try {
         RegistryStore task;
@@ -63,26 +63,21 @@ bool StillPending(const PendingSchedules::Change& change)
         const TDateTime next = task.ReadDateTime(TaskRecord::NextExec);
         return next == change.dueWas || next == change.nextExec;
     } catch (const StoreError&) {
-        return false;  // broken meanwhile: the scan meets it and reports it
+        // A "NextExec" that cannot be read is replaced only by the change that takes such a task
+        // out of the schedule; one that broke meanwhile the scan meets and reports.
+        return change.dueWas == 0;
     }
 }
 
-// Writes a schedule change, or leaves it pending when the store refuses it. Returns why it was
-// refused, or nothing when it was written.
-std::optional<std::string> SaveOrHold(const PendingSchedules::Change& change, const Moment& now,
-                                      PendingSchedules& pending)
+// Writes a schedule change now or, when the store refuses, later; a refusal is told once.
+void Schedule(const ScheduleChange& change, PendingWrites& pending, DispatchActions& actions)
 {
-    try {
-        SaveSchedule(change);
-        return std::nullopt;
-    } catch (const StoreWriteError& e) {
-        pending.Add(change, now);
-        return e.what();
-    }
+    if (const auto refusal = pending.Write(change.title, [change] { SaveSchedule(change); }))
+        actions.ReportUnsaved(*refusal);
 }
 
 void PassOver(const std::string& title, TDateTime dueWas, const Moment& now, DispatchActions& actions,
-              PendingSchedules& pending)
+              PendingWrites& pending)
 {
     RegistryStore task;
     if (!task.OpenKeyReadOnly(keys::TaskKey(title)))
@@ -90,53 +85,51 @@ void PassOver(const std::string& title, TDateTime dueWas, const Moment& now, Dis
     const bool oneTime = IsOneTime(task);
     const bool remove = oneTime && IsTrue(task, TaskRecord::SingleDelete);
     task.CloseKey();
-    const PendingSchedules::Change change{title, dueWas, NextRunAfter(oneTime, title, now.local), 0, remove};
-    if (const auto refusal = SaveOrHold(change, now, pending))
-        actions.ReportUnsaved(title, *refusal);
+    Schedule({title, dueWas, NextRunAfter(oneTime, title, now.local), 0, remove}, pending, actions);
     actions.RefreshTaskView(title);
-}
-
-// Takes a task whose values cannot be read out of the schedule, so the tick does not meet it again.
-void Unschedule(const std::string& title, TDateTime dueWas, const Moment& now, PendingSchedules& pending)
-{
-    SaveOrHold({title, dueWas, 0, 0, false}, now, pending);
 }
 
 }  // namespace
 
-bool PendingSchedules::Holds(const std::string& title) const
+std::optional<std::string> PendingWrites::Write(std::string tag, std::function<void()> write)
 {
-    return std::any_of(changes_.begin(), changes_.end(),
-                       [&](const Change& change) { return SameTitle(change.title, title); });
-}
-
-void PendingSchedules::Add(Change change, const Moment& now)
-{
-    if (changes_.empty())
-        retryAt_ = LocalAt(now.real + RetrySeconds * 1000);
-    changes_.push_back(std::move(change));
-}
-
-void PendingSchedules::Retry(const Moment& now)
-{
-    if (changes_.empty() || now.local < retryAt_)
-        return;
-    std::vector<Change> refused;
-    for (Change& change : changes_) {
-        if (!StillPending(change))
-            continue;
+    if (writes_.empty()) {
         try {
-            SaveSchedule(change);
-        } catch (const StoreWriteError&) {
-            refused.push_back(std::move(change));
+            write();
+            return std::nullopt;
+        } catch (const StoreWriteError& e) {
+            writes_.push_back({std::move(tag), std::move(write)});
+            return e.what();
         }
     }
-    changes_ = std::move(refused);
-    retryAt_ = LocalAt(now.real + RetrySeconds * 1000);
+    writes_.push_back({std::move(tag), std::move(write)});
+    return std::nullopt;
 }
 
-void SaveSchedule(const PendingSchedules::Change& change)
+bool PendingWrites::Retry()
 {
+    while (!writes_.empty()) {
+        try {
+            writes_.front().write();
+        } catch (const StoreWriteError&) {
+            return false;
+        } catch (const StoreError&) {
+            // A key that broke meanwhile: nothing of this write can land, the rest still may.
+        }
+        writes_.pop_front();
+    }
+    return true;
+}
+
+bool PendingWrites::Holds(std::string_view tag) const
+{
+    return std::any_of(writes_.begin(), writes_.end(), [&](const Entry& entry) { return SameTitle(entry.tag, tag); });
+}
+
+void SaveSchedule(const ScheduleChange& change)
+{
+    if (!StillOurs(change))
+        return;
     RegistryStore task;
     if (!task.OpenKey(keys::TaskKey(change.title), false))
         return;  // deleted meanwhile
@@ -148,14 +141,13 @@ void SaveSchedule(const PendingSchedules::Change& change)
         task.DeleteKey(keys::TaskKey(change.title));
 }
 
-EarliestResult FindEarliestNextExec(const PendingSchedules& pending)
+EarliestResult FindEarliestNextExec(const PendingWrites& pending)
 {
     EarliestResult result;
     const auto consider = [&](TDateTime moment) {
         if (moment > 0 && (result.earliest == 0 || moment < result.earliest))
             result.earliest = moment;
     };
-    consider(pending.RetryAt());
     RegistryStore store;
     if (!store.OpenKeyReadOnly(keys::Tasks))
         return result;
@@ -172,7 +164,7 @@ EarliestResult FindEarliestNextExec(const PendingSchedules& pending)
 }
 
 void ExecuteTask(const std::string& title, TDateTime dueWas, const Moment& now, DispatchActions& actions,
-                 PendingSchedules& pending)
+                 PendingWrites& pending)
 {
     RegistryStore task;
     if (!task.OpenKeyReadOnly(keys::TaskKey(title)))
@@ -187,21 +179,17 @@ void ExecuteTask(const std::string& title, TDateTime dueWas, const Moment& now, 
 
     // Written before anything sounds: a reminder whose next run cannot be saved must not go off
     // again at the next tick, and the reminder program finds the task as it now stands.
-    const PendingSchedules::Change change{title, dueWas, NextRunAfter(oneTime, title, now.local), now.local,
-                                          remove && !visual};
-    const auto refusal = SaveOrHold(change, now, pending);
+    Schedule({title, dueWas, NextRunAfter(oneTime, title, now.local), now.local, remove && !visual}, pending,
+             actions);
     if (soundfile)
         actions.PlayAlarmSound(*soundfile);
     if (visual)
         actions.LaunchReminder(TaskReminderParameters(title));
-    if (refusal)
-        actions.ReportUnsaved(title, *refusal);
     actions.RefreshTaskView(title);
 }
 
-void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingSchedules& pending)
+void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pending)
 {
-    pending.Retry(now);
     // One pass finds the due tasks; each is then read again on its own, as firing one task can
     // take a moment and another process may have snoozed or deleted the next one meanwhile.
     std::vector<SubkeyValue> tasks;
@@ -233,7 +221,8 @@ void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingSchedules&
             case DueAction::PassOver: PassOver(title, due, now, actions, pending); break;
             }
         } catch (const std::exception& e) {
-            Unschedule(title, due, now, pending);
+            // Taken out of the schedule, so the tick does not meet it again every second.
+            Schedule({title, due, 0, 0, false}, pending, actions);
             actions.ReportUnreadable(title, e.what());
             actions.RefreshTaskView(title);
         }

@@ -4,7 +4,11 @@
 #include "WallClock.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace horalux {
@@ -26,38 +30,47 @@ std::int64_t LatenessSeconds(TDateTime nextExec, const Moment& now);
 // reached its moment.
 DueAction DecideDue(bool hasNextExec, TDateTime nextExec, bool fetch, const Moment& now);
 
-// Schedule changes that the store refused: what firing or passing over a task was to write. Until
-// they are written the task stays out of the schedule, so a refusing store costs one report and
-// one alarm, not one a second. They are tried again every RetrySeconds, in the task tick.
-class PendingSchedules {
+// Writes that the store refused (another process held its write lock, the disk was full), kept
+// in the order they were made and written again later, so that nothing is lost once the store
+// takes writes again. While writes wait, later ones queue behind them, so that they land in order.
+// Each write carries a tag (a task's title), by which the schedule leaves a task alone until its
+// change is written: a refusing store costs one alarm and one report, not one a second.
+class PendingWrites {
 public:
-    static constexpr int RetrySeconds = 10;
+    // How often the owner should call Retry while writes wait.
+    static constexpr int RetrySeconds = 5;
 
-    struct Change {
-        std::string title;
-        TDateTime dueWas = 0;     // the "NextExec" the change replaces
-        TDateTime nextExec = 0;   // its new "NextExec"
-        TDateTime lastExec = 0;   // its new "LastExec"; 0 leaves it as it is
-        bool deleteKey = false;   // a finished one-time task that goes
-    };
+    // Runs `write` now, or queues it behind the writes that wait. Returns why the store refused
+    // it when this write starts a wait; nothing when it was written, or queued behind others
+    // (whose refusal has been told already).
+    std::optional<std::string> Write(std::string tag, std::function<void()> write);
+    // Writes what waits, in order, until the store refuses one. True when nothing waits any more.
+    bool Retry();
 
-    bool Holds(const std::string& title) const;
-    bool Empty() const { return changes_.empty(); }
-    // The wall-clock moment of the next attempt; 0 when nothing waits.
-    TDateTime RetryAt() const { return changes_.empty() ? 0 : retryAt_; }
-
-    void Add(Change change, const Moment& now);
-    // Writes what the store takes now. A task that someone else has rescheduled, deleted or
-    // re-created meanwhile keeps what they wrote. What is still refused waits for the next attempt.
-    void Retry(const Moment& now);
+    bool Holds(std::string_view tag) const;
+    bool Empty() const { return writes_.empty(); }
 
 private:
-    std::vector<Change> changes_;
-    TDateTime retryAt_ = 0;
+    struct Entry {
+        std::string tag;
+        std::function<void()> write;
+    };
+    std::deque<Entry> writes_;
 };
 
-// Writes one schedule change; throws StoreWriteError when the store refuses it.
-void SaveSchedule(const PendingSchedules::Change& change);
+// What firing or passing over a task writes.
+struct ScheduleChange {
+    std::string title;
+    TDateTime dueWas = 0;    // the "NextExec" the change replaces; 0 when it could not be read
+    TDateTime nextExec = 0;  // its new "NextExec"
+    TDateTime lastExec = 0;  // its new "LastExec"; 0 leaves it as it is
+    bool deleteKey = false;  // a finished one-time task that goes
+};
+
+// Writes one schedule change, unless someone else has rescheduled, deleted or re-created the task
+// since (its "NextExec" is neither `dueWas` nor `nextExec`): what they wrote wins. Throws
+// StoreWriteError when the store refuses it.
+void SaveSchedule(const ScheduleChange& change);
 
 struct TaskFault {
     std::string title;
@@ -69,10 +82,10 @@ struct EarliestResult {
     std::vector<TaskFault> faults;  // tasks whose "NextExec" could not be read; they are left out
 };
 
-// The earliest "NextExec" over all tasks of the store, in one pass over the task keys, and the
-// next attempt of the pending changes. A task with a broken "NextExec" does not stop the search:
-// it is left out and reported. A task with a pending change is left out until it is written.
-EarliestResult FindEarliestNextExec(const PendingSchedules& pending = {});
+// The earliest "NextExec" over all tasks of the store, in one pass over the task keys. A task with
+// a broken "NextExec" does not stop the search: it is left out and reported. A task with a
+// pending write is left out until it is written.
+EarliestResult FindEarliestNextExec(const PendingWrites& pending = {});
 
 // What firing a task does beyond the store: the window's part of it.
 class DispatchActions {
@@ -86,24 +99,23 @@ public:
     virtual void RefreshTaskView(const std::string& title) = 0;
     // The task's own values cannot be read; it has been taken out of the schedule.
     virtual void ReportUnreadable(const std::string& title, const std::string& message) = 0;
-    // The store refused the task's next run; its reminder went off, the write is tried again.
-    virtual void ReportUnsaved(const std::string& title, const std::string& message) = 0;
+    // The store refuses writes; what could not be written waits and is tried again.
+    virtual void ReportUnsaved(const std::string& message) = 0;
 };
 
 // Fires one task that was due at `dueWas`: its next run ("NextExec", 0 for a one-time task) and
 // "LastExec" = now are written first, then its sound and reminder window go off as stored. A
 // finished one-time task marked for deletion loses its key at once unless a reminder window was
 // started, which deletes it when it closes. A store that refuses the write does not silence the
-// alarm: the change waits in `pending` and is reported once. A task whose values cannot be read
-// fires nothing; the StoreError passes to the caller.
+// alarm: the change waits in `pending`. A task whose values cannot be read fires nothing; the
+// StoreError passes to the caller.
 void ExecuteTask(const std::string& title, TDateTime dueWas, const Moment& now, DispatchActions& actions,
-                 PendingSchedules& pending);
+                 PendingWrites& pending);
 
-// First writes what is pending, then handles every task that is due at `now`, in the store's
-// order: fires it, or passes over a missed one that may not be caught up (next run without sound
+// Handles every task that is due at `now`, in the store's order: fires it, or passes over a missed one that may not be caught up (next run without sound
 // or window). A task whose values cannot be read is reported and taken out of the schedule
 // ("NextExec" 0), so it neither stops the others nor fires again every second; its key and values
 // stay for the user to mend.
-void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingSchedules& pending);
+void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pending);
 
 }  // namespace horalux

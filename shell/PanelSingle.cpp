@@ -155,29 +155,30 @@ void TFormMain::MyImgButtonSingleStartClick()
     MyTimer32Single->SetEnabled(true);
     SetSingleRunning(true);
 
-    RegistryStore store;
-    store.OpenKey(keys::Single, true);
-    store.WriteDateTime(SingleTaskRecord::Exec, SingleExec);
-    store.WriteInteger(SingleTaskRecord::Minutes, RzSpinnerSingleMinutes->value());
-    store.WriteTime(SingleTaskRecord::Time, EncodeTime(time));
-    store.WriteInteger(SingleTaskRecord::Type, static_cast<std::int32_t>(type));
-    store.WriteBool(SingleTaskRecord::Fetch, MyCheckBoxSingleFetch->Checked());
-    store.WriteString(SingleTaskRecord::Text, RzMemoSingleText->toPlainText().toStdString());
-    store.WriteBool(SingleTaskRecord::Visual, MyCheckBoxSingleVisual->Checked());
-    store.WriteBool(SingleTaskRecord::Acustic, MyCheckBoxSingleAcustic->Checked());
-    store.WriteString(SingleTaskRecord::Soundfile, SavedSoundChoice(RzComboBoxSingleAcustic, AudioFile).toStdString());
-    store.CloseKey();
+    WriteToStore(std::string(keys::Single),
+                 [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type,
+                  fetch = MyCheckBoxSingleFetch->Checked(), text = RzMemoSingleText->toPlainText().toStdString(),
+                  visual = MyCheckBoxSingleVisual->Checked(), acustic = MyCheckBoxSingleAcustic->Checked(),
+                  soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, AudioFile).toStdString()] {
+                     RegistryStore store;
+                     store.OpenKey(keys::Single, true);
+                     store.WriteDateTime(SingleTaskRecord::Exec, exec);
+                     store.WriteInteger(SingleTaskRecord::Minutes, minutes);
+                     store.WriteTime(SingleTaskRecord::Time, EncodeTime(time));
+                     store.WriteInteger(SingleTaskRecord::Type, static_cast<std::int32_t>(type));
+                     store.WriteBool(SingleTaskRecord::Fetch, fetch);
+                     store.WriteString(SingleTaskRecord::Text, text);
+                     store.WriteBool(SingleTaskRecord::Visual, visual);
+                     store.WriteBool(SingleTaskRecord::Acustic, acustic);
+                     store.WriteString(SingleTaskRecord::Soundfile, soundfile);
+                 });
 }
 
 void TFormMain::MyImgButtonSingleStopClick()
 {
-    // Stopped here and now, whether or not the store takes it.
     SingleExec = 0;
     SetSingleRunning(false);
-    RegistryStore store;
-    store.OpenKey(keys::Single, true);
-    store.WriteDateTime(SingleTaskRecord::Exec, 0);
-    store.CloseKey();
+    WriteToStore(std::string(keys::Single), ResetSingleExec);
 }
 
 void TFormMain::ShowRemaining(RealMs remaining)
@@ -210,7 +211,7 @@ void TFormMain::MyTimer32SingleTimer()
     RzLEDDisplaySingle->display("00:00:00");
     SetSingleRunning(false);
     WindowActions actions(*this);
-    FireSingleTask(SingleExecReal, now, actions);
+    FireSingleTask(SingleExecReal, now, actions, PendingStoreWrites);
 }
 
 void TFormMain::RestoreSingleTask()

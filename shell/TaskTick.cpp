@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace horalux {
 
@@ -29,7 +30,7 @@ void TFormMain::ComputeMultiExec()
     MyTimer32Multi->SetEnabled(false);
     MultiExec = 0;
     try {
-        const EarliestResult result = FindEarliestNextExec(PendingTaskWrites);
+        const EarliestResult result = FindEarliestNextExec(PendingStoreWrites);
         for (const TaskFault& fault : result.faults)
             ReportFault(QString("Die Aufgabe \"%1\" hat keinen lesbaren nächsten Termin: %2")
                             .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
@@ -67,7 +68,7 @@ void TFormMain::MyTimer32MultiTimer()
     MyTimer32Multi->SetEnabled(false);
     WindowActions actions(*this);
     try {
-        ScanDueTasks(now, actions, PendingTaskWrites);
+        ScanDueTasks(now, actions, PendingStoreWrites);
     } catch (const StoreError& e) {
         ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
     }
@@ -100,6 +101,37 @@ void TFormMain::LaunchReminder(const QString& parameters)
 {
     const bool started = horalux::LaunchReminder(AppDir, parameters);
     qCDebug(lcAlerts) << "reminder" << (started ? "started:" : "could not be started:") << parameters;
+}
+
+void TFormMain::WriteToStore(std::string tag, std::function<void()> write)
+{
+    if (const auto refusal = PendingStoreWrites.Write(std::move(tag), std::move(write)))
+        ReportUnsaved(QString::fromStdString(*refusal));
+}
+
+void TFormMain::ReportUnsaved(const QString& reason)
+{
+    StoreRetryTimer->start();
+    ReportFault(QString("Horalux konnte seine Daten nicht speichern: %1\n"
+                        "Es versucht es weiter, bis der Datenspeicher wieder schreibbar ist; bis dahin geht nichts verloren.")
+                    .arg(reason));
+}
+
+void TFormMain::CreateStoreRetry()
+{
+    StoreRetryTimer = new QTimer(this);
+    StoreRetryTimer->setSingleShot(true);
+    StoreRetryTimer->setInterval(PendingWrites::RetrySeconds * 1000);
+    connect(StoreRetryTimer, &QTimer::timeout, this, [this] {
+        RunGuarded([this] {
+            if (!PendingStoreWrites.Retry()) {
+                StoreRetryTimer->start();
+                return;
+            }
+            qInfo("Horalux could save its data again.");
+            ComputeMultiExec();  // the tasks that waited are scheduled again
+        });
+    });
 }
 
 void TFormMain::ReportFault(const QString& message)

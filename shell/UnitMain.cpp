@@ -58,6 +58,7 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     MyTimer32Multi = new TMyTimer32(this);
     MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });
     CreateAlarmSound();
+    CreateStoreRetry();
 }
 
 TFormMain::~TFormMain() = default;

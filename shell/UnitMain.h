@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QSystemTrayIcon;
 class QTimeEdit;
+class QTimer;
 
 namespace horalux {
 
@@ -92,6 +93,12 @@ public:
     // Tells the user, without stopping anything, that something went wrong: in a balloon at the
     // tray icon, or where there is no tray in a message box.
     void ReportFault(const QString& message);
+    // Writes to the store now or, while the store refuses writes, later and in order: nothing a
+    // user did is lost, and the window never waits long for the store. `tag` names a task whose
+    // change this is.
+    void WriteToStore(std::string tag, std::function<void()> write);
+    // The store has begun to refuse writes: tell the user once and try again every few seconds.
+    void ReportUnsaved(const QString& reason);
 
     // Runs an event handler so that no exception leaves it: what went wrong is reported and the
     // program runs on. Every handler that can touch the store runs this way.
@@ -120,13 +127,15 @@ public:
     // the clocks change.
     RealMs SingleExecReal = 0;
     TDateTime MultiExec = 0;
-    // Task changes that the store refused; they are written again from the task tick.
-    PendingSchedules PendingTaskWrites;
+    // What the store refused, written again every few seconds until it takes it; the tasks whose
+    // changes wait stay out of the schedule meanwhile.
+    PendingWrites PendingStoreWrites;
     // The clock of the countdown and the task tick; tests set a clock of their own.
     std::function<Moment()> Now;
 
     TMyTimer32* MyTimer32Single = nullptr;
     TMyTimer32* MyTimer32Multi = nullptr;
+    QTimer* StoreRetryTimer = nullptr;
     TAlarmSound* MediaPlayerSound = nullptr;
 
     TMyImgButton* MyImgButtonSingle = nullptr;
@@ -170,6 +179,7 @@ private:
     void CreateChrome();
     void CreatePanelSingle();
     void CreateAlarmSound();
+    void CreateStoreRetry();
     void ShowRemaining(RealMs remaining);
     void SetSingleRunning(bool running);
     std::array<QWidget*, 6> Panels() const;

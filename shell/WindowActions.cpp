@@ -25,11 +25,9 @@ void WindowActions::ReportUnreadable(const std::string& title, const std::string
                           .arg(QString::fromStdString(title), QString::fromStdString(message)));
 }
 
-void WindowActions::ReportUnsaved(const std::string& title, const std::string& message)
+void WindowActions::ReportUnsaved(const std::string& message)
 {
-    form_.ReportFault(QString("Der nächste Termin der Aufgabe \"%1\" konnte nicht gespeichert werden: %2\n"
-                              "Horalux versucht es weiter, bis der Datenspeicher wieder schreibbar ist.")
-                          .arg(QString::fromStdString(title), QString::fromStdString(message)));
+    form_.ReportUnsaved(QString::fromStdString(message));
 }
 
 }  // namespace horalux

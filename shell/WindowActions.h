@@ -16,7 +16,7 @@ public:
     void LaunchReminder(const std::string& parameters) override;
     void RefreshTaskView(const std::string& title) override;
     void ReportUnreadable(const std::string& title, const std::string& message) override;
-    void ReportUnsaved(const std::string& title, const std::string& message) override;
+    void ReportUnsaved(const std::string& message) override;
 
 private:
     TFormMain& form_;

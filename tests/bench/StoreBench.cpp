@@ -112,7 +112,7 @@ struct SilentActions : DispatchActions {
     void LaunchReminder(const std::string&) override {}
     void RefreshTaskView(const std::string&) override {}
     void ReportUnreadable(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
-    void ReportUnsaved(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
+    void ReportUnsaved(const std::string& message) override { throw std::runtime_error(message); }
 };
 
 void BM_ScanWithOneDueTask(benchmark::State& state)
@@ -121,7 +121,7 @@ void BM_ScanWithOneDueTask(benchmark::State& state)
     const TDateTime now = 46369.4;  // before every task of the store
     const std::string due = keys::TaskKey("Due now");
     SilentActions actions;
-    PendingSchedules pending;
+    PendingWrites pending;
     for (auto _ : state) {
         state.PauseTiming();
         {

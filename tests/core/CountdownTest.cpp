@@ -3,7 +3,6 @@
 #include "RegistryStore.h"
 #include "Moments.h"
 #include "ScopedTimeZone.h"
-#include "StoreError.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
 #include "TempFolder.h"
@@ -68,12 +67,12 @@ TEST(Countdown, LateByASecondOrMoreFiresOnlyWhenCaughtUp)
 namespace {
 
 struct RecordedAlerts : DispatchActions {
-    std::vector<std::string> sounds, launches;
+    std::vector<std::string> sounds, launches, unsaved;
     void PlayAlarmSound(const std::string& soundfile) override { sounds.push_back(soundfile); }
     void LaunchReminder(const std::string& parameters) override { launches.push_back(parameters); }
     void RefreshTaskView(const std::string&) override {}
     void ReportUnreadable(const std::string&, const std::string&) override {}
-    void ReportUnsaved(const std::string&, const std::string&) override {}
+    void ReportUnsaved(const std::string& message) override { unsaved.push_back(message); }
 };
 
 class FireSingleTaskTest : public ::testing::Test {
@@ -101,6 +100,7 @@ protected:
 
     TempFolder folder;
     RecordedAlerts alerts;
+    PendingWrites pending;
     const RealMs due = Utc(2026, 12, 13, 14, 0);
 };
 
@@ -125,14 +125,14 @@ TEST_F(FireSingleTaskTest, FiresFromTheStoredValuesAndResetsExec)
     for (const Case& c : cases) {
         alerts = {};
         StoreCountdown(c.fetch, c.visual, c.acustic);
-        FireSingleTask(due, MomentAt(due + c.late), alerts);
+        FireSingleTask(due, MomentAt(due + c.late), alerts, pending);
         EXPECT_EQ(alerts.sounds.size(), c.sounds) << c.what;
         EXPECT_EQ(alerts.launches.size(), c.launches) << c.what;
         EXPECT_EQ(StoredExec(), 0) << c.what;
     }
     alerts = {};
     StoreCountdown(1);
-    FireSingleTask(due, MomentAt(due), alerts);
+    FireSingleTask(due, MomentAt(due), alerts, pending);
     EXPECT_EQ(alerts.sounds, std::vector<std::string>{"Phone"});
     EXPECT_EQ(alerts.launches, std::vector<std::string>{"/single"});
 }
@@ -143,10 +143,15 @@ TEST_F(FireSingleTaskTest, AStoreThatRefusesTheWriteDoesNotSilenceTheAlarm)
     StoreCountdown(0);
     {
         StoreWriteLock lock(folder / "registry.db");
-        EXPECT_THROW(FireSingleTask(due, MomentAt(due + 200), alerts), StoreWriteError);
+        FireSingleTask(due, MomentAt(due + 200), alerts, pending);
+        EXPECT_FALSE(pending.Retry());
     }
     EXPECT_EQ(alerts.sounds.size(), 1u);
     EXPECT_EQ(alerts.launches.size(), 1u);
+    ASSERT_EQ(alerts.unsaved.size(), 1u);
+    EXPECT_NE(alerts.unsaved[0].find("database is locked"), std::string::npos);
     EXPECT_EQ(StoredExec(), MomentAt(due).local) << "nothing was written";
+    EXPECT_TRUE(pending.Retry());
+    EXPECT_EQ(StoredExec(), 0) << "written once the store takes writes again";
     RegistryStore::UseBusyTimeout(10'000);
 }

@@ -100,10 +100,7 @@ struct RecordedActions : DispatchActions {
     {
         faults.push_back(title + ": " + message);
     }
-    void ReportUnsaved(const std::string& title, const std::string& message) override
-    {
-        unsaved.push_back(title + ": " + message);
-    }
+    void ReportUnsaved(const std::string& message) override { unsaved.push_back(message); }
 };
 
 struct TaskValues {
@@ -152,13 +149,15 @@ protected:
     void Scan(TDateTime now) { ScanDueTasks(Reading(now), actions, pending); }
 
     // The task tick as the window runs it, once a second from `from` until before `to`: a scan
-    // whenever the wall clock has reached the earliest moment. Returns the real moments of the
-    // sounds.
+    // whenever the wall clock has reached the earliest moment, and what waits written again every
+    // few seconds. Returns the real moments of the sounds.
     std::vector<RealMs> RunTicks(RealMs from, RealMs to)
     {
         std::vector<RealMs> sounded;
         TDateTime earliest = FindEarliestNextExec(pending).earliest;
         for (RealMs t = from; t < to; t += 1000) {
+            if (!pending.Empty() && (t - from) % (PendingWrites::RetrySeconds * 1000) == 0 && pending.Retry())
+                earliest = FindEarliestNextExec(pending).earliest;
             const Moment now = MomentAt(t);
             if (earliest == 0 || now.local < earliest)
                 continue;
@@ -173,7 +172,7 @@ protected:
 
     TempFolder folder;
     RecordedActions actions;
-    PendingSchedules pending;
+    PendingWrites pending;
     const TDateTime due = At(10, 0, 0, 0);
     const TDateTime tomorrow = EncodeDateTime({{2026, 12, 14}, {10, 0, 0, 0}});
 };
@@ -282,12 +281,14 @@ TEST_F(DispatchScanTest, ABrokenTaskIsReportedAndTakenOutWhileTheOthersFire)
     EXPECT_EQ(FindEarliestNextExec().earliest, tomorrow);
 }
 
-TEST_F(DispatchScanTest, AStoreThatRefusesWritesCostsOneAlarmAndOneReportAndCatchesUpLater)
+TEST_F(DispatchScanTest, AStoreThatRefusesWritesCostsOneAlarmEachAndOneReportAndCatchesUpLater)
 {
     ScopedTimeZone zone("Europe/Berlin");
     RegistryStore::UseBusyTimeout(50);
+    const TDateTime later = At(10, 0, 20, 0);
     WriteTask("Arzt", due);
-    WriteTask("Zahnarzt", due + 1.0 / 24);  // an hour later, untouched by the refusal
+    WriteTask("Zahnarzt", later, {.repeating = false});
+    WriteTask("Abends", due + 0.5);  // untouched by the refusal
     const RealMs dueReal = Reading(due).real;
     std::vector<RealMs> sounded;
     {
@@ -295,21 +296,23 @@ TEST_F(DispatchScanTest, AStoreThatRefusesWritesCostsOneAlarmAndOneReportAndCatc
         sounded = RunTicks(dueReal + 300, dueReal + 60'000);
         EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), due) << "nothing can have been written";
     }
-    ASSERT_EQ(sounded.size(), 1u) << "one alarm, not one a second";
-    EXPECT_EQ(sounded[0], dueReal + 300) << "the alarm goes off on time although its next run is not saved";
-    EXPECT_EQ(actions.launches.size(), 1u);
-    ASSERT_EQ(actions.unsaved.size(), 1u);
-    EXPECT_NE(actions.unsaved[0].find("Arzt: database is locked"), std::string::npos) << actions.unsaved[0];
+    // Each alarm goes off on time although its next run is not saved, and only once.
+    EXPECT_EQ(sounded, (std::vector<RealMs>{dueReal + 300, dueReal + 20'300}));
+    EXPECT_EQ(actions.launches.size(), 2u);
+    ASSERT_EQ(actions.unsaved.size(), 1u) << "one report for the whole time the store refuses";
+    EXPECT_NE(actions.unsaved[0].find("database is locked"), std::string::npos) << actions.unsaved[0];
     EXPECT_TRUE(actions.faults.empty());
 
-    // Once the lock is gone the next attempt writes what the firing was to write, and the task
-    // goes on as scheduled: no second alarm, no "NextExec" 0.
-    RunTicks(dueReal + 60'000, dueReal + 60'000 + PendingSchedules::RetrySeconds * 1000 + 1000);
+    // Once the lock is gone the next attempt writes what the firings were to write, and the
+    // tasks go on as scheduled: no second alarm, no "NextExec" 0 for the repeating one.
+    RunTicks(dueReal + 60'000, dueReal + 60'000 + PendingWrites::RetrySeconds * 1000 + 1000);
+    EXPECT_TRUE(pending.Empty());
     EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), tomorrow);
     EXPECT_EQ(Read("Arzt", TaskRecord::LastExec), MomentAt(dueReal + 300).local);
-    EXPECT_EQ(actions.sounds.size(), 1u);
-    EXPECT_TRUE(pending.Empty());
-    EXPECT_EQ(FindEarliestNextExec(pending).earliest, due + 1.0 / 24);
+    EXPECT_EQ(Read("Zahnarzt", TaskRecord::NextExec), 0);
+    EXPECT_EQ(Read("Zahnarzt", TaskRecord::LastExec), MomentAt(dueReal + 20'300).local);
+    EXPECT_EQ(actions.sounds.size(), 2u);
+    EXPECT_EQ(FindEarliestNextExec(pending).earliest, due + 0.5);
     RegistryStore::UseBusyTimeout(10'000);
 }
 
@@ -329,8 +332,7 @@ TEST_F(DispatchScanTest, APendingChangeGivesWayToWhatAnotherProgramWroteMeanwhil
         ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), false));
         store.WriteDateTime(TaskRecord::NextExec, snoozed);
     }
-    Scan(At(10, 0, 0, 300) + (PendingSchedules::RetrySeconds + 1) / 86400.0);
-    EXPECT_TRUE(pending.Empty());
+    EXPECT_TRUE(pending.Retry());
     EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), snoozed);
     RegistryStore::UseBusyTimeout(10'000);
 }

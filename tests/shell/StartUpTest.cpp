@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -70,23 +72,33 @@ private slots:
         RegistryStore::UseBusyTimeout(10'000);
     }
 
-    void AStoreThatRefusesAClickIsReportedAndTheProgramRunsOn()
+    void AStoreThatRefusesClicksIsReportedOnceAndLosesNothing()
     {
         RegistryStore::UseBusyTimeout(50);
         Start();
+        form->StoreRetryTimer->setInterval(100);
         QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
         QVERIFY(form->MyImgButtonSingleStop->isEnabled());
         {
             StoreWriteLock lock(Folders::StoreFile());
             QTest::mouseClick(form->MyImgButtonSingleStop, Qt::LeftButton);
+            QVERIFY2(form->MyImgButtonSingleStart->isEnabled(), "the countdown stops although the store refused it");
+            QCOMPARE(form->SingleExec, 0.0);
+            // The program still works, and the next click waits behind the first.
+            form->RzSpinnerSingleMinutes->setValue(7);
+            QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
+            QVERIFY(form->MyImgButtonSingleStop->isEnabled());
+            Spin(300);  // retries while the lock holds
+            QCOMPARE(StoredSingle(SingleTaskRecord::Minutes), 5);
         }
-        QVERIFY(SpinUntil([] { return !VisibleMessages().isEmpty(); }));
+        QCOMPARE(VisibleMessages().size(), 1);
         QVERIFY2(VisibleMessages().join("").contains("database is locked"), qPrintable(VisibleMessages().join("|")));
-        QVERIFY2(form->MyImgButtonSingleStart->isEnabled(), "the countdown is stopped although the store refused it");
-        QCOMPARE(form->SingleExec, 0.0);
-        // And the program still works: the next click goes through.
-        QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
-        QVERIFY(form->MyImgButtonSingleStop->isEnabled());
+        // Once the lock is gone both clicks land, in order.
+        QVERIFY(SpinUntil([] { return StoredSingle(SingleTaskRecord::Minutes) == 7; }));
+        QVERIFY(form->PendingStoreWrites.Empty());
+        RegistryStore store;
+        QVERIFY(store.OpenKeyReadOnly(keys::Single));
+        QCOMPARE(store.ReadDateTime(SingleTaskRecord::Exec), form->SingleExec);
     }
 
     void AFailedStartListensToNothingAndArmsNothing()
@@ -162,6 +174,12 @@ private slots:
     }
 
 private:
+    static int StoredSingle(std::string_view name)
+    {
+        RegistryStore store;
+        return store.OpenKeyReadOnly(keys::Single) && store.ValueExists(name) ? store.ReadInteger(name) : -1;
+    }
+
     void Start()
     {
         form = new TFormMain(false, runtime);
