@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace horalux {
@@ -17,11 +18,17 @@ std::filesystem::path& DatabaseFileSetting()
     return file;
 }
 
+StoreAccess& AccessSetting()
+{
+    static StoreAccess access = StoreAccess::ReadWrite;
+    return access;
+}
+
 StoreDatabase& Database()
 {
     if (DatabaseFileSetting().empty())
         throw StoreError("no store database has been chosen");
-    return StoreDatabase::ForThread(DatabaseFileSetting());
+    return StoreDatabase::ForThread(DatabaseFileSetting(), AccessSetting() == StoreAccess::ReadOnly);
 }
 
 // A prepared statement in use: binds copies of its arguments and resets on every way out, so no
@@ -67,6 +74,8 @@ public:
         while (Next()) {
         }
     }
+    // The rows the last statement run changed.
+    int Changes() const { return sqlite3_changes(db_.Handle()); }
 
     std::string Text(int column) const
     {
@@ -91,7 +100,20 @@ private:
     sqlite3_stmt* stmt_;
 };
 
-// "\A\B", "A\B\" and "\A\B" all name the same key; empty names between separators do not.
+// The start of a name or path too long to be shown whole in a message.
+std::string Shortened(std::string_view text)
+{
+    constexpr std::size_t Shown = 60;
+    if (text.size() <= Shown)
+        return std::string(text);
+    std::size_t end = Shown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;  // not into the middle of a character
+    return std::string(text.substr(0, end)) + "...";
+}
+
+// "\A\B", "A\B\" and "\A\B" all name the same key; empty names between separators do not,
+// and nor do paths beyond StoreLimits.
 std::string NormalisePath(std::string_view path)
 {
     while (!path.empty() && path.front() == '\\')
@@ -99,7 +121,19 @@ std::string NormalisePath(std::string_view path)
     while (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     if (path.empty() || path.find("\\\\") != std::string_view::npos)
-        throw StoreError("invalid key path", std::string(path));
+        throw StoreError("invalid key path", Shortened(path));
+    std::size_t depth = 0;
+    for (std::string_view rest = path; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\\'), rest.size());
+        if (++depth > StoreLimits::KeyDepth)
+            throw StoreLimitError("key path of more than " + std::to_string(StoreLimits::KeyDepth) + " names",
+                                  "\\" + Shortened(path));
+        if (NameLength(rest.substr(0, end)) > StoreLimits::KeyNameLength)
+            throw StoreLimitError("key name of more than " + std::to_string(StoreLimits::KeyNameLength) +
+                                      " characters",
+                                  "\\" + Shortened(path));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     return "\\" + std::string(path);
 }
 
@@ -125,6 +159,9 @@ std::string FindKey(const std::string& path)
 // the letter case they were created with.
 std::string EnsureKey(const std::string& path)
 {
+    // Most writes go to a key that is there.
+    if (std::string existing = FindKey(path); !existing.empty())
+        return existing;
     std::string built;
     std::size_t start = 1;
     while (start <= path.size()) {
@@ -179,9 +216,57 @@ const char* KindName(ValueKind kind)
 
 }  // namespace
 
-void RegistryStore::UseDatabase(const std::filesystem::path& file)
+std::size_t Utf8CharLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    // The range of the second byte narrows where a lead byte alone would allow an overlong form
+    // (E0, F0), a surrogate (ED) or a code point beyond U+10FFFF (F4).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    return length;
+}
+
+std::size_t NameLength(std::string_view name)
+{
+    std::size_t characters = 0;
+    while (!name.empty()) {
+        name.remove_prefix(std::max<std::size_t>(Utf8CharLength(name), 1));
+        ++characters;
+    }
+    return characters;
+}
+
+void RegistryStore::UseDatabase(const std::filesystem::path& file, StoreAccess access)
 {
     DatabaseFileSetting() = file;
+    AccessSetting() = access;
 }
 
 const std::filesystem::path& RegistryStore::DatabaseFile()
@@ -192,6 +277,27 @@ const std::filesystem::path& RegistryStore::DatabaseFile()
 void RegistryStore::UseBusyTimeout(int milliseconds)
 {
     StoreDatabase::SetBusyTimeout(milliseconds);
+}
+
+void RegistryStore::WriteAtomically(const std::function<void()>& work)
+{
+    Database().Transaction(work);
+}
+
+void RegistryStore::CheckKeyPath(std::string_view path)
+{
+    NormalisePath(path);
+}
+
+void RegistryStore::CheckValue(const StoreValue& value)
+{
+    if (NameLength(value.name) > StoreLimits::ValueNameLength)
+        throw StoreLimitError("value name of more than " + std::to_string(StoreLimits::ValueNameLength) +
+                                  " characters",
+                              {}, Shortened(value.name));
+    if (value.kind != ValueKind::Integer && value.data.size() > StoreLimits::ValueSize)
+        throw StoreLimitError("value of more than " + std::to_string(StoreLimits::ValueSize) + " bytes", {},
+                              Shortened(value.name));
 }
 
 RegistryStore::~RegistryStore()
@@ -249,15 +355,19 @@ bool RegistryStore::KeyExists(std::string_view path)
     return !FindKey(NormalisePath(path)).empty();
 }
 
-void RegistryStore::DeleteKey(std::string_view path)
+bool RegistryStore::DeleteKey(std::string_view path)
 {
     const std::string normalised = Folded(NormalisePath(path));
     const std::string below = normalised + "\\";
     const std::string beyond = normalised + "]";  // the character after the separator
+    bool existed = false;
     Db().Write([&] {
         Query(StoreDatabase::DeleteKeyValues).Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
-        Query(StoreDatabase::DeleteKeys).Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
+        Query keys(StoreDatabase::DeleteKeys);
+        keys.Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
+        existed = keys.Changes() > 0;
     });
+    return existed;
 }
 
 void RegistryStore::RequireOpenKey(std::string_view name) const
@@ -328,6 +438,7 @@ void RegistryStore::WriteValue(const StoreValue& value)
     RequireOpenKey(value.name);
     if (readOnly_)
         throw StoreError("key is open for reading only", current_, value.name);
+    CheckValue(value);
     // The key is made again should another process have deleted it since it was opened: a
     // value written is never silently dropped.
     Db().Write([&] {

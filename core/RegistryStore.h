@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,28 @@ struct StoreValue {
     std::int32_t integer = 0;  // the number of an integer
 };
 
+// How much one key path and one value may hold; more is refused with StoreLimitError before
+// anything is written. Names are counted in characters: a well-formed UTF-8 sequence is one,
+// and so is every other byte.
+namespace StoreLimits {
+inline constexpr std::size_t KeyNameLength = 255;        // characters of one name in a key path
+inline constexpr std::size_t KeyDepth = 512;             // names in one key path
+inline constexpr std::size_t ValueNameLength = 16'383;   // characters of a value name
+inline constexpr std::size_t ValueSize = 1024 * 1024;    // bytes of a string or binary value
+}  // namespace StoreLimits
+
+// The length in bytes of the well-formed UTF-8 character `text` starts with, or 0 when it starts
+// with anything else: a stray or missing continuation byte, an overlong form, a surrogate, a
+// code point beyond U+10FFFF, or nothing at all.
+std::size_t Utf8CharLength(std::string_view text);
+// The characters of a name as StoreLimits counts them.
+std::size_t NameLength(std::string_view name);
+
+// Whether the store objects of this process may write (the default), or only read: a store that
+// only reads opens the file without asking for write access, so a file the user may only read
+// can still be read, and nothing about the file is changed.
+enum class StoreAccess { ReadWrite, ReadOnly };
+
 struct SubkeyValue {
     std::string subkey;               // the subkey's name as created
     std::optional<StoreValue> value;  // empty when the subkey has no such value
@@ -35,11 +58,23 @@ class RegistryStore {
 public:
     // The database file of every store object of this process (default: none; a program sets it
     // once at start, tests point it at a temporary file).
-    static void UseDatabase(const std::filesystem::path& file);
+    static void UseDatabase(const std::filesystem::path& file, StoreAccess access = StoreAccess::ReadWrite);
     static const std::filesystem::path& DatabaseFile();
     // How long a write waits for another process's write lock before it fails with
     // StoreWriteError (default 10 s): for this thread's store and every one opened afterwards.
     static void UseBusyTimeout(int milliseconds);
+
+    // Runs `work` inside one write transaction: every write the thread's store objects make in it
+    // lands together when `work` returns, and none does when it throws (or the process dies on
+    // the way). Writes inside join it, and so does a nested call; reads in it see its writes.
+    // What `work` throws passes on unchanged; a transaction the database will not begin or
+    // commit throws StoreWriteError. Other processes' writes wait until it ends.
+    static void WriteAtomically(const std::function<void()>& work);
+
+    // Throw StoreError for a malformed key path and StoreLimitError for a path or a value beyond
+    // StoreLimits, as opening such a key or writing such a value would.
+    static void CheckKeyPath(std::string_view path);
+    static void CheckValue(const StoreValue& value);
 
     RegistryStore() = default;
     ~RegistryStore();
@@ -50,7 +85,8 @@ public:
     bool OpenKeyReadOnly(std::string_view path);
     void CloseKey();
     bool KeyExists(std::string_view path);
-    void DeleteKey(std::string_view path);
+    // Deletes the key with everything below it; false when there was no such key.
+    bool DeleteKey(std::string_view path);
     // The open key's path as stored, with the letter case it was created with.
     const std::string& CurrentPath() const { return current_; }
 

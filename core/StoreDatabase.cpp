@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -99,45 +103,89 @@ std::string QueryText(sqlite3* db, const char* sql)
 
 namespace {
 
-std::map<std::string, std::unique_ptr<StoreDatabase>>& ThreadConnections()
+std::map<std::pair<std::string, bool>, std::unique_ptr<StoreDatabase>>& ThreadConnections()
 {
-    thread_local std::map<std::string, std::unique_ptr<StoreDatabase>> connections;
+    thread_local std::map<std::pair<std::string, bool>, std::unique_ptr<StoreDatabase>> connections;
     return connections;
+}
+
+// The file as an SQLite URI, so that parameters can be added: every byte but the plain ones is
+// percent-encoded, as '?', '#' and '%' would otherwise be read as URI syntax.
+std::string FileUri(const std::filesystem::path& file)
+{
+    std::string uri = "file://";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0x0f];
+        }
+    }
+    return uri;
+}
+
+bool MayWriteFolderOf(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
 
-StoreDatabase& StoreDatabase::ForThread(const std::filesystem::path& file)
+StoreDatabase& StoreDatabase::ForThread(const std::filesystem::path& file, bool readOnly)
 {
-    auto& slot = ThreadConnections()[file.string()];
+    auto& slot = ThreadConnections()[{file.string(), readOnly}];
     if (!slot)
-        slot.reset(new StoreDatabase(file));
+        slot.reset(new StoreDatabase(file, readOnly));
     return *slot;
 }
 
-StoreDatabase::StoreDatabase(const std::filesystem::path& file) : file_(file.string())
+StoreDatabase::StoreDatabase(const std::filesystem::path& file, bool readOnly)
+    : file_(file.string()), readOnly_(readOnly)
 {
-    std::error_code ec;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec)
-        throw StoreOpenError(file_, "cannot create its folder: " + ec.message());
-    const int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        sqlite3_close(db_);
-        throw StoreOpenError(file_, reason);
+    if (readOnly) {
+        // A reader of a WAL database shares the -shm index with the writers, and SQLite creates
+        // it and the -wal file when they are missing: in a folder we may not write, that fails.
+        // Without a -wal file the database file holds every committed write, so it is then read
+        // as it is, without the index. While another connection has the store open, its -wal and
+        // -shm exist, and SQLite reads them without writing to them.
+        std::error_code ec;
+        const bool asItIs = !std::filesystem::exists(file_ + "-wal", ec) && !MayWriteFolderOf(file);
+        OpenFile(asItIs ? FileUri(file) + "?immutable=1" : file_,
+                 SQLITE_OPEN_READONLY | (asItIs ? SQLITE_OPEN_URI : 0));
+    } else {
+        std::error_code ec;
+        if (file.has_parent_path())
+            std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec)
+            throw StoreOpenError(file_, "cannot create its folder: " + ec.message());
+        OpenFile(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     }
     try {
-        Initialise();
+        if (readOnly)
+            InitialiseReadOnly();
+        else
+            Initialise();
     } catch (const StoreOpenError&) {
         sqlite3_close(db_);
         throw;
     } catch (const StoreError& e) {
         sqlite3_close(db_);
         throw StoreOpenError(file_, e.what());
+    }
+}
+
+void StoreDatabase::OpenFile(const std::string& name, int flags)
+{
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        throw StoreOpenError(file_, reason);
     }
 }
 
@@ -148,19 +196,26 @@ StoreDatabase::~StoreDatabase()
     sqlite3_close(db_);
 }
 
-void StoreDatabase::Initialise()
+// Whether the file is a store of ours (or has no tables at all): anything else is left as it
+// is, read and never written. One statement, one snapshot: another process may be setting the
+// file up at this moment.
+StoreDatabase::Contents StoreDatabase::CheckContents()
 {
-    sqlite3_busy_timeout(db_, BusyTimeoutMs.load());
-    // Only reads until we know the file is ours (or empty): anything else is left as it is. One
-    // statement, one snapshot: another process may be setting the file up at this moment.
     const auto [applicationId, tableCount] = QueryInts(
         db_, "SELECT a.application_id, (SELECT count(*) FROM sqlite_master) FROM pragma_application_id AS a");
     if (applicationId != ApplicationId && tableCount != 0)
         throw StoreOpenError(file_, "the file is an SQLite database of another program");
+    return {applicationId == ApplicationId, tableCount == 0};
+}
+
+void StoreDatabase::Initialise()
+{
+    sqlite3_busy_timeout(db_, BusyTimeoutMs.load());
+    const bool ours = CheckContents().ours;
 
     // FULL makes every committed value survive a power cut.
     Exec("PRAGMA synchronous = FULL");
-    if (applicationId != ApplicationId) {
+    if (!ours) {
         Write([this] {
             // Another process may have set the file up while we waited for the write lock.
             if (QueryInts(db_, "SELECT count(*), 0 FROM sqlite_master").first != 0)
@@ -171,6 +226,13 @@ void StoreDatabase::Initialise()
         });
     }
     SwitchToWal();
+}
+
+void StoreDatabase::InitialiseReadOnly()
+{
+    sqlite3_busy_timeout(db_, BusyTimeoutMs.load());
+    // A file nobody has set up yet holds no keys; a reader leaves setting it up to a writer.
+    empty_ = CheckContents().empty;
 }
 
 void StoreDatabase::SwitchToWal()
@@ -207,6 +269,37 @@ void StoreDatabase::SetBusyTimeout(int milliseconds)
             sqlite3_busy_timeout(connection->db_, milliseconds);
 }
 
+void StoreDatabase::Begin()
+{
+    if (readOnly_)
+        throw StoreWriteError("the store is open for reading only");
+    try {
+        Exec("BEGIN IMMEDIATE");
+    } catch (const StoreError& e) {
+        throw StoreWriteError(e.what());
+    }
+}
+
+void StoreDatabase::Commit()
+{
+    try {
+        // SQLite rolls a whole transaction back by itself after some errors (a full disk, an
+        // I/O error); what was written after that went through on its own and must not pass
+        // for the transaction.
+        RequireTransaction();
+        Exec("COMMIT");
+    } catch (const StoreError& e) {
+        RollBack();
+        throw StoreWriteError(e.what());
+    }
+}
+
+void StoreDatabase::RequireTransaction() const
+{
+    if (sqlite3_get_autocommit(db_))
+        throw StoreWriteError("the database rolled the write transaction back");
+}
+
 void StoreDatabase::RollBack() noexcept
 {
     // A failed COMMIT may already have ended the transaction.
@@ -222,7 +315,8 @@ void StoreDatabase::Detach()
 
 void StoreDatabase::BeginRead()
 {
-    if (reading_ || users_ == 0 || !sqlite3_get_autocommit(db_))
+    // Inside a write transaction reads belong to it, even after SQLite has ended it early.
+    if (reading_ || users_ == 0 || writing_ || !sqlite3_get_autocommit(db_))
         return;
     Exec("BEGIN");
     reading_ = true;
@@ -240,8 +334,10 @@ sqlite3_stmt* StoreDatabase::Prepared(Statement which)
 {
     sqlite3_stmt*& stmt = statements_[which];
     if (!stmt) {
-        if (sqlite3_prepare_v3(db_, StatementSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK)
+        // Without the store's tables there is nothing to find: a statement without rows stands
+        // in for each lookup. Its parameters are bound in vain, and its columns never read.
+        const char* sql = empty_ ? "SELECT NULL WHERE 0" : StatementSql[which];
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
             throw StoreError(sqlite3_errmsg(db_));
     } else {
         sqlite3_reset(stmt);

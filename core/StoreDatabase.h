@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,8 +33,9 @@ public:
         StatementCount
     };
 
-    // The connection of the calling thread to `file`, opened on first use.
-    static StoreDatabase& ForThread(const std::filesystem::path& file);
+    // The connection of the calling thread to `file`, opened on first use; a read-only one
+    // neither needs nor asks for write access to the file or its folder.
+    static StoreDatabase& ForThread(const std::filesystem::path& file, bool readOnly = false);
 
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
@@ -52,22 +54,42 @@ public:
     void Detach();
     void BeginRead();
 
-    // Runs `work` inside one write transaction, so a group of statements lands together and
-    // concurrent writers queue behind each other instead of failing. A refused write throws
-    // StoreWriteError, with nothing of it landed.
+    // Runs `work` inside one write transaction: everything it writes lands together when it
+    // returns, or nothing does when it throws, and concurrent writers queue behind each other
+    // instead of failing. A Transaction or Write inside `work` joins the one under way. What
+    // `work` throws passes on unchanged; a transaction the database will not begin or commit
+    // throws StoreWriteError.
+    template <typename Work>
+    void Transaction(Work&& work)
+    {
+        if (writing_) {
+            RequireTransaction();
+            work();
+            return;
+        }
+        EndRead();
+        Begin();
+        writing_ = true;
+        try {
+            work();
+        } catch (...) {
+            writing_ = false;
+            RollBack();
+            throw;
+        }
+        writing_ = false;
+        Commit();
+    }
+
+    // A Transaction of the store's own statements, so any store error in it is a refused write:
+    // nothing of it landed, and trying again later can succeed.
     template <typename Work>
     void Write(Work&& work)
     {
-        EndRead();
         try {
-            Exec("BEGIN IMMEDIATE");
-            try {
-                work();
-                Exec("COMMIT");
-            } catch (...) {
-                RollBack();
-                throw;
-            }
+            Transaction(std::forward<Work>(work));
+        } catch (const StoreWriteError&) {
+            throw;
         } catch (const StoreError& e) {
             throw StoreWriteError(e.what(), e.key(), e.value());
         }
@@ -80,17 +102,31 @@ public:
     void Exec(const char* sql);
 
 private:
-    explicit StoreDatabase(const std::filesystem::path& file);
+    StoreDatabase(const std::filesystem::path& file, bool readOnly);
+    void OpenFile(const std::string& name, int flags);
+    struct Contents {
+        bool ours;   // set up as a store
+        bool empty;  // no tables at all: a store nobody has set up yet
+    };
+    Contents CheckContents();
     void Initialise();
+    void InitialiseReadOnly();
     void SwitchToWal();
     void EndRead();
+    void Begin();
+    void Commit();
+    void RequireTransaction() const;
     void RollBack() noexcept;
 
     sqlite3* db_ = nullptr;
     std::string file_;
     std::array<sqlite3_stmt*, StatementCount> statements_{};
     int users_ = 0;
+    bool writing_ = false;  // inside a write transaction
     bool reading_ = false;
+    bool readOnly_ = false;
+    // A read-only connection to a file that holds no store yet: every lookup finds nothing.
+    bool empty_ = false;
 };
 
 }  // namespace horalux

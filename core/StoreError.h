@@ -27,6 +27,13 @@ public:
     using StoreError::StoreError;
 };
 
+// A key path or value beyond what the store holds (see StoreLimits): refused before anything of
+// it is written, and refused again however often it is tried.
+class StoreLimitError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // The database file itself cannot be used: missing rights, not a database, not ours.
 class StoreOpenError : public StoreError {
 public:

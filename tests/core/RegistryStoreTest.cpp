@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace horalux;
 
@@ -252,4 +253,229 @@ TEST_F(RegistryStoreTest, OneValueOfEverySubkeyInOnePass)
     EXPECT_FALSE(found["Sport"].has_value());
     ASSERT_TRUE(found["Kaputt"].has_value());
     EXPECT_THROW(RegistryStore::DateTimeOf(*found["Kaputt"], keys::TaskKey("Kaputt")), StoreError);
+}
+
+TEST_F(RegistryStoreTest, WritesOfAGroupLandTogetherOrNotAtAll)
+{
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("Alt"), true));
+        store.WriteInteger(TaskRecord::Type, 1);
+    }
+    const auto seenByAnotherConnection = [](const std::string& title) {
+        // Each thread has a connection of its own, as another process would.
+        bool found = false;
+        std::thread([&] { found = RegistryStore().KeyExists(keys::TaskKey(title)); }).join();
+        return found;
+    };
+
+    RegistryStore::WriteAtomically([&] {
+        RegistryStore arzt;
+        ASSERT_TRUE(arzt.OpenKey(keys::TaskKey("Arzt"), true));
+        arzt.WriteString(TaskRecord::Text, "Rezept");
+        RegistryStore::WriteAtomically([] {  // joins the group rather than committing on its own
+            RegistryStore bank;
+            ASSERT_TRUE(bank.OpenKey(keys::TaskKey("Bank"), true));
+            bank.WriteInteger(TaskRecord::Type, 2);
+        });
+        EXPECT_TRUE(RegistryStore().DeleteKey(keys::TaskKey("Alt")));
+        // The group reads its own writes; nobody else sees any of them yet.
+        EXPECT_EQ(arzt.ReadString(TaskRecord::Text), "Rezept");
+        EXPECT_TRUE(RegistryStore().KeyExists(keys::TaskKey("Bank")));
+        EXPECT_FALSE(seenByAnotherConnection("Arzt"));
+        EXPECT_FALSE(seenByAnotherConnection("Bank"));
+        EXPECT_TRUE(seenByAnotherConnection("Alt"));
+    });
+    EXPECT_TRUE(seenByAnotherConnection("Arzt"));
+    EXPECT_TRUE(seenByAnotherConnection("Bank"));
+    EXPECT_FALSE(seenByAnotherConnection("Alt"));
+
+    // A group that throws, even from inside a nested one, leaves nothing behind, and its error
+    // comes out as it was thrown.
+    struct Abandoned {};
+    EXPECT_THROW(RegistryStore::WriteAtomically([] {
+                     RegistryStore store;
+                     ASSERT_TRUE(store.OpenKey(keys::TaskKey("Neu"), true));
+                     store.WriteInteger(TaskRecord::Type, 3);
+                     RegistryStore().DeleteKey(keys::TaskKey("Arzt"));
+                     RegistryStore::WriteAtomically([] {
+                         RegistryStore bank;
+                         ASSERT_TRUE(bank.OpenKey(keys::TaskKey("Bank"), false));
+                         bank.WriteInteger(TaskRecord::Type, 4);
+                         throw Abandoned{};
+                     });
+                 }),
+                 Abandoned);
+    RegistryStore store;
+    EXPECT_FALSE(store.KeyExists(keys::TaskKey("Neu")));
+    ASSERT_TRUE(store.OpenKeyReadOnly(keys::TaskKey("Arzt")));
+    EXPECT_EQ(store.ReadString(TaskRecord::Text), "Rezept");
+    ASSERT_TRUE(store.OpenKeyReadOnly(keys::TaskKey("Bank")));
+    EXPECT_EQ(store.ReadInteger(TaskRecord::Type), 2);
+
+    // The store goes on as before: single writes commit on their own again.
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Bank"), false));
+    store.WriteInteger(TaskRecord::Type, 5);
+    EXPECT_TRUE(seenByAnotherConnection("Bank"));
+}
+
+TEST_F(RegistryStoreTest, DeletingAKeyTellsWhetherItWasThere)
+{
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt") + "\\Sub", true));
+    EXPECT_TRUE(store.DeleteKey(keys::TaskKey("arzt")));
+    EXPECT_FALSE(store.DeleteKey(keys::TaskKey("Arzt")));
+    EXPECT_FALSE(store.DeleteKey(keys::TaskKey("Arzt") + "\\Sub"));
+}
+
+TEST_F(RegistryStoreTest, NamesPathsAndValuesBeyondTheLimitsAreRefusedBeforeAnythingIsWritten)
+{
+    const auto path = [](std::size_t depth, const std::string& name) {
+        std::string p;
+        for (std::size_t i = 0; i < depth; ++i)
+            p += "\\" + name;
+        return p;
+    };
+    const std::string umlaut = "\xc3\xa4";  // two bytes, one character
+    std::string umlauts;
+    for (int i = 0; i < 255; ++i)
+        umlauts += umlaut;
+
+    const struct {
+        const char* what;
+        std::string key;
+        bool fits;
+    } paths[] = {
+        {"255 characters", "\\Software\\" + std::string(255, 'k'), true},
+        {"256 characters", "\\Software\\" + std::string(256, 'k'), false},
+        {"255 two-byte characters", "\\Software\\" + umlauts, true},
+        {"256 two-byte characters", "\\Software\\" + umlauts + umlaut, false},
+        // A byte that is no character counts as one.
+        {"256 stray bytes", "\\Software\\" + std::string(256, '\xff'), false},
+        {"512 names", path(512, "k"), true},
+        {"513 names", path(513, "k"), false},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.what);
+        RegistryStore store;
+        if (c.fits) {
+            EXPECT_NO_THROW(RegistryStore::CheckKeyPath(c.key));
+            ASSERT_TRUE(store.OpenKey(c.key, true));
+            store.WriteInteger("Type", 1);
+            ASSERT_TRUE(store.OpenKeyReadOnly(c.key));
+            EXPECT_EQ(store.ReadInteger("Type"), 1);
+            store.DeleteKey("\\Software");
+        } else {
+            EXPECT_THROW(RegistryStore::CheckKeyPath(c.key), StoreLimitError);
+            EXPECT_THROW(store.OpenKey(c.key, true), StoreLimitError);
+            EXPECT_THROW(store.DeleteKey(c.key), StoreLimitError);
+            EXPECT_FALSE(store.KeyExists("\\Software"));
+        }
+    }
+
+    const struct {
+        const char* what;
+        StoreValue value;
+        bool fits;
+    } values[] = {
+        {"1 MiB of text", {"Text", ValueKind::String, std::string(1 << 20, 't'), 0}, true},
+        {"1 MiB and a byte of text", {"Text", ValueKind::String, std::string((1 << 20) + 1, 't'), 0}, false},
+        {"1 MiB of bytes", {"Data", ValueKind::Binary, std::string(1 << 20, '\0'), 0}, true},
+        {"1 MiB and a byte of bytes", {"Data", ValueKind::Binary, std::string((1 << 20) + 1, '\0'), 0}, false},
+        {"a name of 16,383 characters", {std::string(16'383, 'n'), ValueKind::Integer, {}, 7}, true},
+        {"a name of 16,384 characters", {std::string(16'384, 'n'), ValueKind::Integer, {}, 7}, false},
+    };
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), true));
+    for (const auto& c : values) {
+        SCOPED_TRACE(c.what);
+        if (c.fits) {
+            EXPECT_NO_THROW(RegistryStore::CheckValue(c.value));
+            store.WriteValue(c.value);
+            const auto stored = store.GetValues();
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored[0].data, c.value.data);
+            EXPECT_EQ(stored[0].name, c.value.name);
+            store.DeleteValue(c.value.name);
+        } else {
+            EXPECT_THROW(RegistryStore::CheckValue(c.value), StoreLimitError);
+            try {
+                store.WriteValue(c.value);
+                ADD_FAILURE() << "written";
+            } catch (const StoreWriteError&) {
+                ADD_FAILURE() << "refused as a write that may succeed later";
+            } catch (const StoreLimitError& e) {
+                EXPECT_LT(std::string(e.what()).size(), 200u) << "the message repeats the whole name";
+            }
+            EXPECT_TRUE(store.GetValues().empty());
+        }
+    }
+}
+
+TEST(Utf8Test, OnlyWellFormedCharactersCount)
+{
+    const struct {
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"a", 1},
+        {"\x7f", 1},
+        {"\xc3\xa4x", 2},           // ä
+        {"\xe2\x9c\x93", 3},        // ✓
+        {"\xf0\x9f\x94\x94", 4},    // 🔔
+        {"\xf4\x8f\xbf\xbf", 4},    // U+10FFFF
+        {"", 0},
+        {"\x80", 0},                 // a continuation byte alone
+        {"\xc3", 0},                 // cut short
+        {"\xc3x", 0},
+        {"\xe2\x9c", 0},
+        {"\xc0\xaf", 0},             // overlong '/'
+        {"\xc1\xbf", 0},
+        {"\xe0\x80\xaf", 0},
+        {"\xf0\x80\x80\xaf", 0},
+        {"\xed\xa0\x80", 0},         // a surrogate
+        {"\xf4\x90\x80\x80", 0},     // beyond U+10FFFF
+        {"\xf5\x80\x80\x80", 0},
+        {"\xff", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8CharLength(c.text), c.length) << ::testing::PrintToString(c.text);
+
+    EXPECT_EQ(NameLength("Tee \xe2\x80\x93 \xc3\x9f"), 7u);
+    EXPECT_EQ(NameLength("\xff\xfe\xc3"), 3u);
+}
+
+TEST_F(RegistryStoreTest, AReadOnlyStoreReadsWithoutChangingTheFile)
+{
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), true));
+        store.WriteString(TaskRecord::Text, "Rezept");
+    }
+    const auto file = folder / "registry.db";
+    const std::string content = FileContent(file);
+    RegistryStore::UseDatabase(file, StoreAccess::ReadOnly);
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKeyReadOnly(keys::TaskKey("Arzt")));
+        EXPECT_EQ(store.ReadString(TaskRecord::Text), "Rezept");
+        EXPECT_THROW(RegistryStore().OpenKey(keys::TaskKey("Neu"), true), StoreWriteError);
+        EXPECT_THROW(RegistryStore().DeleteKey(keys::TaskKey("Arzt")), StoreWriteError);
+        EXPECT_THROW(RegistryStore::WriteAtomically([] {}), StoreWriteError);
+    }
+    EXPECT_EQ(FileContent(file), content);
+
+    // A file nobody has set up yet holds no keys, and a reader leaves it as it is.
+    const auto empty = folder / "empty.db";
+    std::ofstream{empty};
+    RegistryStore::UseDatabase(empty, StoreAccess::ReadOnly);
+    RegistryStore store;
+    EXPECT_FALSE(store.KeyExists(keys::Root));
+    EXPECT_FALSE(store.OpenKeyReadOnly(keys::Tasks));
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+
+    // Nor does a reader create a store that is not there.
+    RegistryStore::UseDatabase(folder / "missing.db", StoreAccess::ReadOnly);
+    EXPECT_THROW(RegistryStore().KeyExists(keys::Root), StoreOpenError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.db"));
 }
