@@ -41,14 +41,15 @@ void TFormMain::ForwardToRunningInstance(const QString& switches)
 
 void TFormMain::StartAsFirstInstance(const QString& switches)
 {
+    // Before anything that can go wrong, so that what start-up finds reaches the user.
+    CreateTrayIcon();
     receiver_ = new MessageReceiver(runtimeFolder_, WindowHandle(), this);
     QString channelError;
     if (!receiver_->Listen(&channelError))
-        qWarning("Horalux cannot receive messages from other programs: %s", qPrintable(channelError));
+        ReportFault("Horalux kann keine Nachrichten von anderen Programmen empfangen; ein weiterer Start "
+                    "(auch mit /show oder /exit) erreicht dieses Programm nicht.\n\n" + channelError);
     connect(receiver_, &MessageReceiver::MessageReceived, this, &TFormMain::OnWindowMessage);
     EndOnSignals();
-    // Before anything that can go wrong, so that what start-up finds reaches the user.
-    CreateTrayIcon();
 
     IsFirstStart = true;
     TrayInfoShown = false;

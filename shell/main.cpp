@@ -22,9 +22,19 @@ QString CommandLine(const QStringList& arguments)
     return arguments.mid(1).join(' ');
 }
 
-int Refuse(const QString& message)
+// How long start-up waits for another process's hold on the store before it says so; afterwards
+// the window never waits long, and what the store refuses is written later.
+constexpr int StartUpStoreWaitMs = 3000;
+constexpr int RunningStoreWaitMs = 250;
+
+// Ends the program with a message: in a dialog, or only on stderr where no one may be there to
+// click it (a start that only forwards "/show" or "/exit" to the running program, e.g. from a
+// script).
+int Refuse(const QString& message, bool quietly = false)
 {
-    QMessageBox::critical(nullptr, "Horalux", message);
+    qCritical("%s", qPrintable(message));
+    if (!quietly)
+        QMessageBox::critical(nullptr, "Horalux", message);
     return 1;
 }
 
@@ -43,27 +53,44 @@ int main(int argc, char* argv[])
     // The window hides to the tray; only "Beenden" and its kin end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const QString commandLine = CommandLine(QApplication::arguments());
+    const bool exiting = commandLine.contains("/exit", Qt::CaseInsensitive);
     QString error;
     const QString runtimeFolder = Folders::RuntimeFolder(&error);
     if (runtimeFolder.isEmpty())
-        return Refuse("Horalux kann seinen Laufzeitordner nicht anlegen:\n" + error);
+        return Refuse("Horalux kann seinen Laufzeitordner nicht anlegen:\n" + error, exiting);
     InstanceLock instance(runtimeFolder);
+    // Neither a first start nor a forward is safe then: two running programs, or a silent end.
+    if (instance.Outcome() == InstanceLock::State::CannotTell)
+        return Refuse("Horalux kann nicht feststellen, ob es schon läuft, und startet deshalb nicht.\n\n" +
+                          instance.Reason(),
+                      exiting);
     RegistryStore::UseDatabase(Folders::StoreFile());
+    RegistryStore::UseBusyTimeout(StartUpStoreWaitMs);
 
+    const bool forwarding = instance.AlreadyRunning() || exiting;
+    const QString file = QString::fromStdString(RegistryStore::DatabaseFile().string());
     TFormMain form(instance.AlreadyRunning(), runtimeFolder);
     // A failed start has stopped all of itself by the time its message is shown.
     try {
-        form.FormCreate(CommandLine(QApplication::arguments()));
+        form.FormCreate(commandLine);
     } catch (const StoreOpenError& e) {
         return Refuse(QString("Der Datenspeicher von Horalux kann nicht geöffnet werden.\n\nDatei: %1\nGrund: %2")
-                          .arg(QString::fromStdString(e.file()), QString::fromStdString(e.reason())));
+                          .arg(file, QString::fromStdString(e.reason())),
+                      forwarding);
+    } catch (const StoreWriteError& e) {
+        return Refuse(QString("Der Datenspeicher von Horalux wird gerade von einem anderen Programm benutzt (%1). "
+                              "Bitte starten Sie Horalux gleich noch einmal.\n\nDatei: %2")
+                          .arg(QString::fromStdString(e.what()), file),
+                      forwarding);
     } catch (const StoreError& e) {
         return Refuse(QString("Der Datenspeicher von Horalux ist fehlerhaft.\n\n%1\nDatei: %2")
-                          .arg(QString::fromStdString(e.what()),
-                               QString::fromStdString(RegistryStore::DatabaseFile().string())));
+                          .arg(QString::fromStdString(e.what()), file),
+                      forwarding);
     }
     if (form.IsEnding())
         return form.ExitCode();
+    RegistryStore::UseBusyTimeout(RunningStoreWaitMs);
     ReportFirstPaint(&form);
     form.ShowAfterStart();
     return QApplication::exec();
