@@ -44,6 +44,7 @@ bool IsControl(unsigned char c)
     return c < 0x20 || c == 0x7f;
 }
 
+// \n \r \t, or \xHH for any other byte.
 void AppendControlEscape(std::string& out, unsigned char c)
 {
     switch (c) {
@@ -54,6 +55,39 @@ void AppendControlEscape(std::string& out, unsigned char c)
         out += "\\x";
         AppendHexByte(out, c);
     }
+}
+
+// U+0080 to U+009F, the control characters beyond ASCII.
+bool IsC1Control(std::string_view character)
+{
+    return character.size() == 2 && character[0] == '\xc2' && static_cast<unsigned char>(character[1]) < 0xa0;
+}
+
+// Text with everything escaped that could upset a terminal or whoever reads it: control
+// characters, and bytes that are not part of well-formed UTF-8.
+std::string Escaped(std::string_view text, bool backslash, bool quote)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharLength(text);
+        // A byte that starts no character stands alone.
+        const std::string_view character = text.substr(0, std::max<std::size_t>(length, 1));
+        text.remove_prefix(character.size());
+        const auto first = static_cast<unsigned char>(character[0]);
+        if (backslash && character == "\\")
+            out += "\\\\";
+        else if (quote && character == "\"")
+            out += "\\\"";
+        else if (IsControl(first))
+            AppendControlEscape(out, first);
+        else if (length == 0 || IsC1Control(character))
+            for (const char c : character)
+                AppendControlEscape(out, static_cast<unsigned char>(c));
+        else
+            out += character;
+    }
+    return out;
 }
 
 // A moment FormatDateTime can show: finite, and a date in the years 1 to 9999. The magnitude
@@ -145,32 +179,12 @@ std::optional<TDateTime> ReadableDateTime(std::string_view bytes)
 
 std::string EscapeText(std::string_view text, bool quote)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '"' && quote)
-            out += "\\\"";
-        else if (IsControl(byte))
-            AppendControlEscape(out, byte);
-        else
-            out += c;
-    }
-    return out;
+    return Escaped(text, true, quote);
 }
 
 std::string DisplayPath(std::string_view path)
 {
-    std::string out;
-    for (const char c : path) {
-        if (IsControl(static_cast<unsigned char>(c)))
-            AppendControlEscape(out, static_cast<unsigned char>(c));
-        else
-            out += c;
-    }
-    return out;
+    return Escaped(path, false, false);
 }
 
 std::string DisplayValue(const StoreValue& value)

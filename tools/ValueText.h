@@ -29,10 +29,11 @@ std::string DateTimeBytes(TDateTime value);
 // else (another length, NaN, far out of range) is shown as plain bytes.
 std::optional<TDateTime> ReadableDateTime(std::string_view bytes);
 
-// Text on one line: backslash and control characters become escapes (\\ \n \r \t \xHH), and
-// so does the double quote when `quote` is set. Other bytes, UTF-8 included, stay as they are.
+// Text on one line: backslash, control characters (C1 ones too) and every byte that is not part
+// of well-formed UTF-8 become escapes (\\ \n \r \t \xHH), and so does the double quote when
+// `quote` is set. Other characters stay as they are.
 std::string EscapeText(std::string_view text, bool quote = false);
-// A key path on one line: control characters escaped, the separating backslashes left alone.
+// A key path on one line: escaped as EscapeText does, but the separating backslashes left alone.
 std::string DisplayPath(std::string_view path);
 
 // "TYPE<tab>VALUE" as `query` prints a value: string, int, datetime or binary. Throws

@@ -147,12 +147,32 @@ TEST(ValueTextTest, QueryShowsEachKindOnOneLine)
     EXPECT_THROW(DisplayValue(StoreValue{"V", static_cast<ValueKind>(7), "x", 0}), StoreError);
 }
 
-TEST(ValueTextTest, EscapedTextStaysOnOneLine)
+TEST(ValueTextTest, EscapedTextStaysOnOneLineAndIsUtf8)
 {
     EXPECT_EQ(EscapeText("a\"b\\c", true), "a\\\"b\\\\c");
     EXPECT_EQ(EscapeText("a\"b", false), "a\"b");
-    EXPECT_EQ(EscapeText(std::string("\0\x1f\x7f", 3)), "\\x00\\x1f\\x7f");
     EXPECT_EQ(DisplayPath("\\Software\\Neu\nZeile"), "\\Software\\Neu\\nZeile");
+
+    const struct {
+        std::string text;
+        const char* escaped;
+    } cases[] = {
+        {std::string("\0\x1f\x7f", 3), "\\x00\\x1f\\x7f"},
+        {"Tee \xe2\x80\x93 \xc3\x9f \xf0\x9f\x94\x94", "Tee \xe2\x80\x93 \xc3\x9f \xf0\x9f\x94\x94"},
+        {"a\xffz", "a\\xffz"},
+        {"\xc3", "\\xc3"},                             // cut short at the end
+        {"\xc3z\xa4", "\\xc3z\\xa4"},                  // and in the middle
+        {"\xe2\x9c", "\\xe2\\x9c"},
+        {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+        {"\xc2\x9b[2J", "\\xc2\\x9b[2J"},              // U+009B, a control character
+        {"\xc2\xa0", "\xc2\xa0"},                      // U+00A0 is not
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeText(c.text), c.escaped) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(DisplayPath(c.text), c.escaped) << ::testing::PrintToString(c.text);
+    }
 }
 
 TEST(ValueTextTest, KeyPathsAndNameOrderFollowTheStore)
