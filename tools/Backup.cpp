@@ -4,17 +4,16 @@
 #include "ValueText.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace horalux::tool {
 
 namespace {
 
-bool HasControl(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
-}
+// The longest line a backup within the store's limits needs: a value whose name and data are
+// written entirely as \xHH escapes, four characters a byte, and room for blanks and a comment.
+// A section line is shorter: its names are far shorter than a value.
+constexpr std::size_t MaxLineLength = 4 * (StoreLimits::ValueSize + 4 * StoreLimits::ValueNameLength) + 64 * 1024;
 
 std::string Quoted(std::string_view text)
 {
@@ -144,6 +143,11 @@ std::string SectionPath(LineReader& reader)
     }
     if (path.empty() || path.front() != '\\' || !IsValidKeyPath(path))
         reader.Fail("\"" + DisplayPath(path) + "\" is not a key path");
+    try {
+        RegistryStore::CheckKeyPath(path);
+    } catch (const StoreLimitError& e) {
+        reader.Fail(DisplayPath(e.what()));
+    }
     return path;
 }
 
@@ -172,6 +176,11 @@ StoreValue ValueLine(LineReader& reader)
         reader.Fail("a value is a quoted text, int:NUMBER or hex:DIGITS");
     }
     reader.End();
+    try {
+        RegistryStore::CheckValue(value);
+    } catch (const StoreLimitError& e) {
+        reader.Fail(DisplayPath(e.what()));
+    }
     return value;
 }
 
@@ -188,51 +197,89 @@ std::string FormatBackup(const std::vector<BackupKey>& keys)
     out += '\n';
     for (const BackupKey& key : keys) {
         out += '\n';
-        out += HasControl(key.path) ? "[" + Quoted(key.path) + "]\n" : "[" + key.path + "]\n";
+        // A path that cannot be shown as it is would not read back as it is either.
+        out += DisplayPath(key.path) != key.path ? "[" + Quoted(key.path) + "]\n" : "[" + key.path + "]\n";
         for (const StoreValue& value : key.values)
             AppendValue(out, key.path, value);
     }
     return out;
 }
 
-std::vector<BackupKey> ParseBackup(std::string_view text)
+namespace {
+
+enum class LineRead { Line, End, TooLong };
+
+// One line, without its line end, of at most `most` bytes: a longer one is not read further.
+LineRead ReadLine(std::istream& in, std::string& line, std::size_t most)
 {
-    // An editor may have put a byte order mark in front or turned the line ends into CR LF;
-    // neither stands for anything in the file, as every CR of a value is written as \r.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    std::vector<BackupKey> keys;
-    int number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (number == 1) {
-            if (line != BackupHeader)
-                throw BackupFormatError(1, "not a Horalux store backup (the first line should be \"" +
-                                               std::string(BackupHeader) + "\")");
+    line.clear();
+    std::streambuf& buffer = *in.rdbuf();
+    while (true) {
+        const int c = buffer.sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n')
+            break;
+        if (line.size() == most)
+            return LineRead::TooLong;
+        line += static_cast<char>(c);
+    }
+    // Every CR of a value is written as \r, so one at the end is an editor's line end.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return LineRead::Line;
+}
+
+}  // namespace
+
+void ReadBackup(std::istream& in, const BackupSink& sink)
+{
+    // An editor may have put a byte order mark in front or turned the line ends into CR LF.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    const std::string notABackup =
+        "not a Horalux store backup (the first line should be \"" + std::string(BackupHeader) + "\")";
+    std::string line;
+    switch (ReadLine(in, line, ByteOrderMark.size() + BackupHeader.size() + 1)) {
+    case LineRead::End: throw BackupFormatError(1, "the file is empty");
+    case LineRead::TooLong: throw BackupFormatError(1, notABackup);
+    case LineRead::Line: break;
+    }
+    if (line != BackupHeader && line != std::string(ByteOrderMark) + std::string(BackupHeader))
+        throw BackupFormatError(1, notABackup);
+
+    bool inKey = false;
+    for (int number = 2;; ++number) {
+        const LineRead read = ReadLine(in, line, MaxLineLength);
+        if (read == LineRead::End)
+            return;
+        if (read == LineRead::TooLong)
+            throw BackupFormatError(number, "the line is longer than " + std::to_string(MaxLineLength) +
+                                                " bytes, more than any value the store holds");
+        std::string_view rest = line;
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        LineReader reader(rest, number);
+        if (rest.empty() || rest.front() == ';')
             continue;
-        }
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        LineReader reader(line, number);
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.front() == '[') {
-            keys.push_back({SectionPath(reader), {}});
-        } else if (line.front() == '"') {
-            if (keys.empty())
+        if (rest.front() == '[') {
+            sink.key(SectionPath(reader));
+            inKey = true;
+        } else if (rest.front() == '"') {
+            if (!inKey)
                 reader.Fail("a value comes before the first [key] line");
-            keys.back().values.push_back(ValueLine(reader));
+            sink.value(ValueLine(reader));
         } else {
             reader.Fail("a line is a [key], a \"value\"=..., or a ; comment");
         }
     }
-    if (number == 0)
-        throw BackupFormatError(1, "the file is empty");
+}
+
+std::vector<BackupKey> ParseBackup(std::string_view text)
+{
+    std::istringstream in{std::string(text)};
+    std::vector<BackupKey> keys;
+    ReadBackup(in, {[&](const std::string& path) { keys.push_back({path, {}}); },
+                    [&](const StoreValue& value) { keys.back().values.push_back(value); }});
     return keys;
 }
 
@@ -272,12 +319,23 @@ std::optional<std::vector<BackupKey>> ReadSubtree(std::string_view path)
 
 void WriteKeys(const std::vector<BackupKey>& keys)
 {
-    for (const BackupKey& key : keys) {
+    RegistryStore::WriteAtomically([&] {
         RegistryStore store;
-        store.OpenKey(key.path, true);
-        for (const StoreValue& value : key.values)
-            store.WriteValue(value);
-    }
+        for (const BackupKey& key : keys) {
+            store.OpenKey(key.path, true);
+            for (const StoreValue& value : key.values)
+                store.WriteValue(value);
+        }
+    });
+}
+
+void ImportBackup(std::istream& in)
+{
+    RegistryStore::WriteAtomically([&] {
+        RegistryStore store;
+        ReadBackup(in, {[&](const std::string& path) { store.OpenKey(path, true); },
+                        [&](const StoreValue& value) { store.WriteValue(value); }});
+    });
 }
 
 }  // namespace horalux::tool

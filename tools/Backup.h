@@ -2,6 +2,8 @@
 
 #include "RegistryStore.h"
 
+#include <functional>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,11 +19,12 @@
 //   "Type"=int:1
 //   "NextExec"=hex:0000000050a4e640 ; 2026-12-14 12:00:00.000
 //
-// A section line names a key by its full path; a key whose path holds a control character is
-// written quoted instead, as ["\\Software\\..."]. Value names and strings are quoted with the
-// escapes \\ \" \n \r \t \xHH. Integers are decimal; binary data, date-times included, is hex,
-// so every value comes back bit for bit. Blank lines and lines starting with ';' are ignored,
-// and so is a "; ..." comment after a value.
+// A section line names a key by its full path; a key whose path holds a control character or a
+// byte that is not UTF-8 is written quoted instead, as ["\\Software\\..."]. Value names and
+// strings are quoted with the escapes \\ \" \n \r \t \xHH. Integers are decimal; binary data,
+// date-times included, is hex, so every value comes back bit for bit. Blank lines and lines
+// starting with ';' are ignored, and so is a "; ..." comment after a value. Keys and values
+// beyond StoreLimits are refused as the store would refuse them.
 namespace horalux::tool {
 
 inline constexpr std::string_view BackupHeader = "Horalux store backup 1";
@@ -41,14 +44,28 @@ private:
     int line_;
 };
 
+// What a backup holds, handed on in the order of the file as it is read: a key, then its values.
+struct BackupSink {
+    std::function<void(const std::string& path)> key;
+    std::function<void(const StoreValue& value)> value;
+};
+
 std::string FormatBackup(const std::vector<BackupKey>& keys);
+// Reads a backup line by line, never holding more than one line, and throws BackupFormatError at
+// the first line it cannot take: before anything else the first line, of which no more is read
+// than the header can fill.
+void ReadBackup(std::istream& in, const BackupSink& sink);
 // Reads a whole backup or throws BackupFormatError: a file is either taken entirely or not at all.
 std::vector<BackupKey> ParseBackup(std::string_view text);
 
 // The key and every key below it with their values, parents before children, names in the
 // store's order; nothing when the key does not exist.
 std::optional<std::vector<BackupKey>> ReadSubtree(std::string_view path);
-// Creates every key of the backup and writes its values over those already there.
+// Creates every key of the backup and writes its values over those already there, all in one
+// transaction: the store takes the whole backup, or nothing of it.
 void WriteKeys(const std::vector<BackupKey>& keys);
+// WriteKeys for a backup as it is read: whatever error ends the reading, BackupFormatError
+// included, leaves the store as it was.
+void ImportBackup(std::istream& in);
 
 }  // namespace horalux::tool

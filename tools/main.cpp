@@ -7,13 +7,18 @@
 #include "StoreLocation.h"
 #include "ValueText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +27,15 @@ using namespace horalux::tool;
 
 namespace {
 
-constexpr const char* Usage = R"(Usage: horalux-store [--db FILE] COMMAND ARGUMENTS
+std::string Usage()
+{
+    const auto number = [](std::size_t n) {
+        std::string text = std::to_string(n);
+        for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3)
+            text.insert(static_cast<std::size_t>(at), ",");
+        return text;
+    };
+    return R"(Usage: horalux-store [--db FILE] COMMAND ARGUMENTS
 
 Looks at and changes the Horalux store. FILE defaults to the store of the user,
 $XDG_CONFIG_HOME/Brenvik/Horalux/registry.db (XDG_CONFIG_HOME defaults to ~/.config).
@@ -30,8 +43,9 @@ KEY is a path as the programs write it, e.g. '\Software\Brenvik\Horalux\Tasks\Ar
 
 Commands:
   query KEY               print the values of KEY, one a line as NAME, TYPE, VALUE
-                          separated by tabs (backslashes and control characters in
-                          text escaped as \\ \n \t ...), then the full paths of its subkeys
+                          separated by tabs (backslashes, control characters and bytes
+                          that are not UTF-8 escaped as \\ \n \t \xHH ...), then the full
+                          paths of its subkeys
   add KEY NAME TYPE DATA  write a value, creating KEY as needed. TYPE and DATA:
       string    any text
       int       a whole number within 32 bits
@@ -41,22 +55,37 @@ Commands:
       binary    hex digits, two per byte
   delete KEY [NAME]       delete the value NAME, or KEY with everything below it
   export KEY FILE         write KEY and everything below it to a text backup (FILE - is
-                          standard output)
+                          standard output; never the store itself or one of its files)
   import FILE             write the keys and values of a backup into the store, over the
-                          values already there (FILE - is standard input)
+                          values already there, all or nothing (FILE - is standard input)
 
-Exit codes: 0 done, 1 key not found, 2 bad input (nothing was changed),
+query and export only read: a store the user may read but not write will do.
+
+Limits, as the store keeps them: a name in a KEY up to )" +
+           number(StoreLimits::KeyNameLength) + " characters, a KEY of up to " + number(StoreLimits::KeyDepth) +
+           " names,\na value NAME up to " + number(StoreLimits::ValueNameLength) +
+           " characters, a string or binary value up to " + number(StoreLimits::ValueSize) +
+           R"( bytes (1 MiB).
+More is bad input.
+
+Exit codes: 0 done, 1 key or value not found, 2 bad input (nothing was changed),
 3 store error (the database cannot be opened or refused a change).
 )";
+}
 
 // Input the tool will not act on: wrong arguments, value data or backup files.
 struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct KeyNotFound : std::runtime_error {
-    explicit KeyNotFound(const std::string& key) : std::runtime_error("no key " + DisplayPath(key)) {}
+struct NotFound : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
+
+NotFound NoKey(const std::string& key)
+{
+    return NotFound("no key " + DisplayPath(key));
+}
 
 void RequireArgumentCount(const std::vector<std::string>& args, std::size_t least, std::size_t most)
 {
@@ -69,6 +98,11 @@ const std::string& KeyArgument(const std::string& key)
 {
     if (!IsValidKeyPath(key))
         throw BadInput("\"" + DisplayPath(key) + "\" is not a key path");
+    try {
+        RegistryStore::CheckKeyPath(key);
+    } catch (const StoreLimitError& e) {
+        throw BadInput(e.what());
+    }
     return key;
 }
 
@@ -84,7 +118,7 @@ int Query(const std::vector<std::string>& args)
     const std::string& key = KeyArgument(args[1]);
     RegistryStore store;
     if (!StoreFileExists() || !store.OpenKeyReadOnly(key))
-        throw KeyNotFound(key);
+        throw NoKey(key);
     std::vector<StoreValue> values = store.GetValues();
     std::vector<std::string> names;
     store.GetKeyNames(names);
@@ -138,6 +172,11 @@ StoreValue ValueFromArguments(const std::string& name, const std::string& type, 
     } else {
         throw BadInput("unknown type " + type + " (string, int, bool, datetime or binary)");
     }
+    try {
+        RegistryStore::CheckValue(value);
+    } catch (const StoreLimitError& e) {
+        throw BadInput(e.what());
+    }
     return value;
 }
 
@@ -146,9 +185,11 @@ int Add(const std::vector<std::string>& args)
     RequireArgumentCount(args, 4, 4);
     const std::string& key = KeyArgument(args[1]);
     const StoreValue value = ValueFromArguments(args[2], args[3], args[4]);
-    RegistryStore store;
-    store.OpenKey(key, true);
-    store.WriteValue(value);
+    RegistryStore::WriteAtomically([&] {
+        RegistryStore store;
+        store.OpenKey(key, true);
+        store.WriteValue(value);
+    });
     return 0;
 }
 
@@ -157,13 +198,50 @@ int Delete(const std::vector<std::string>& args)
     RequireArgumentCount(args, 1, 2);
     const std::string& key = KeyArgument(args[1]);
     if (!StoreFileExists())
-        return 0;
+        throw NoKey(key);
     RegistryStore store;
-    if (args.size() == 2)
-        store.DeleteKey(key);
-    else if (store.OpenKey(key, false))
-        store.DeleteValue(args[2]);
+    if (args.size() == 2) {
+        if (!store.DeleteKey(key))
+            throw NoKey(key);
+    } else {
+        if (!store.OpenKey(key, false))
+            throw NoKey(key);
+        if (!store.DeleteValue(args[2]))
+            throw NotFound("no value \"" + EscapeText(args[2]) + "\" in " + DisplayPath(store.CurrentPath()));
+    }
     return 0;
+}
+
+// Whether `target` is the store's database file or one of the files SQLite keeps beside it,
+// under whatever name: a backup written there would overwrite the store.
+bool IsStoreFile(const struct stat& target)
+{
+    const std::string database = RegistryStore::DatabaseFile().string();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat file {};
+        if (stat((database + suffix).c_str(), &file) == 0 && file.st_dev == target.st_dev &&
+            file.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
+}
+
+void RefuseStoreFile(const struct stat& target, const std::string& name)
+{
+    if (IsStoreFile(target))
+        throw BadInput("will not write the backup over the store itself: " + name);
+}
+
+void WriteAll(int fd, std::string_view text, const std::string& name)
+{
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw BadInput("cannot write " + name + ": " + std::strerror(errno));
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 int Export(const std::vector<std::string>& args)
@@ -171,20 +249,37 @@ int Export(const std::vector<std::string>& args)
     RequireArgumentCount(args, 2, 2);
     const std::string& key = KeyArgument(args[1]);
     const std::string& file = args[2];
+    struct stat target {};
+    if (file == "-" ? fstat(STDOUT_FILENO, &target) == 0 : stat(file.c_str(), &target) == 0)
+        RefuseStoreFile(target, file == "-" ? "standard output" : file);
+
     const auto keys = StoreFileExists() ? ReadSubtree(key) : std::nullopt;
     if (!keys)
-        throw KeyNotFound(key);
+        throw NoKey(key);
     // The whole text is made before the file is touched, so a store error leaves no half backup.
     const std::string text = FormatBackup(*keys);
     if (file == "-") {
-        std::cout << text;
+        std::cout << text << std::flush;
         return 0;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw BadInput("cannot write " + file);
+    // Opened without truncating and checked again: reading the store may just have made its
+    // -wal and -shm files, and another name may have come to stand for the store meanwhile.
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw BadInput("cannot write " + file + ": " + std::strerror(errno));
+    try {
+        if (fstat(fd, &target) != 0)
+            throw BadInput("cannot write " + file + ": " + std::strerror(errno));
+        RefuseStoreFile(target, file);
+        if (ftruncate(fd, 0) != 0)
+            throw BadInput("cannot write " + file + ": " + std::strerror(errno));
+        WriteAll(fd, text, file);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    if (close(fd) != 0)
+        throw BadInput("cannot write " + file + ": " + std::strerror(errno));
     return 0;
 }
 
@@ -192,29 +287,24 @@ int Import(const std::vector<std::string>& args)
 {
     RequireArgumentCount(args, 1, 1);
     const std::string& file = args[1];
-    std::ostringstream text;
-    if (file == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
+    std::ifstream opened;
+    if (file != "-") {
+        opened.open(file, std::ios::binary);
+        if (!opened)
             throw BadInput("cannot read " + file);
-        text << in.rdbuf();
     }
-    std::vector<BackupKey> keys;
     try {
-        keys = ParseBackup(text.str());
+        ImportBackup(file == "-" ? std::cin : opened);
     } catch (const BackupFormatError& e) {
         throw BadInput(file + ": " + e.what());
     }
-    WriteKeys(keys);
     return 0;
 }
 
 int Run(std::vector<std::string> args)
 {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << Usage;
+        std::cout << Usage();
         return 0;
     }
     std::optional<std::filesystem::path> database;
@@ -230,9 +320,10 @@ int Run(std::vector<std::string> args)
         database = UserDatabaseFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!database)
         throw StoreError("cannot find the store: neither XDG_CONFIG_HOME nor HOME is set (use --db FILE)");
-    RegistryStore::UseDatabase(*database);
 
     const std::string& command = args[0];
+    const bool reading = command == "query" || command == "export";
+    RegistryStore::UseDatabase(*database, reading ? StoreAccess::ReadOnly : StoreAccess::ReadWrite);
     if (command == "query")
         return Query(args);
     if (command == "add")
@@ -257,9 +348,11 @@ int Fail(const std::string& message, int code)
 
 int main(int argc, char** argv)
 {
+    // import reads standard input a byte at a time through its buffer, not through C's.
+    std::ios::sync_with_stdio(false);
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const KeyNotFound& e) {
+    } catch (const NotFound& e) {
         return Fail(e.what(), 1);
     } catch (const BadInput& e) {
         return Fail(e.what(), 2);

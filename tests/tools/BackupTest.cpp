@@ -89,6 +89,7 @@ TEST(BackupTest, EveryValueComesBackBitForBit)
         {Tasks + "\\[Wichtig] Bank]", {Integer("Type", 1)}},
         {Tasks + "\\\"Zitat\" ", {}},
         {Tasks + "\\Zwei\nZeilen\t]", {Text("Text", "x")}},
+        {Tasks + "\\Kein UTF-8 \xff\xc3", {Text("Text", "x")}},
     };
 
     const std::string text = FormatBackup(keys);
@@ -177,6 +178,14 @@ TEST(BackupTest, MalformedFilesAreRejectedNamingTheLine)
         {head + "\"Data\"=hex:00 11\n", 3},
         {head + "\"Data\"=hex:0g\n", 3},
         {head + "\"Type\"=int:1\n\n; gut bis hier\n\"Type\"=int:x\n", 6},
+        // Beyond what the store holds.
+        {"Horalux store backup 1\n[\\Software\\" + std::string(256, 'k') + "]\n", 2},
+        {head + "\"" + std::string(16'384, 'v') + "\"=int:1\n", 3},
+        {head + "\"Text\"=\"" + std::string((1 << 20) + 1, 't') + "\"\n", 3},
+        // A line no value could fill, and a first line longer than the header.
+        {head + "\"Text\"=\"x\" ;" + std::string(8 << 20, ' ') + "\n", 3},
+        {"Horalux store backup 1 \n[\\A]\n", 1},
+        {std::string(1 << 20, 'H'), 1},
     };
     for (const auto& c : cases) {
         try {

@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +42,18 @@ void WriteFile(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// Every byte as \xHH, as a backup may write text.
+std::string ToEscaped(const std::string& bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += {'\\', 'x', digits[byte >> 4], digits[byte & 0x0f]};
+    }
+    return out;
+}
+
 const std::string Tasks = "\\Software\\Brenvik\\Horalux\\Tasks";
 const std::string Arzt = Tasks + "\\Arzt";
 
@@ -50,12 +69,25 @@ protected:
         return env;
     }
 
-    // The program with exactly these arguments; `input` is its standard input.
-    Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& input = {})
+    // How a run differs from a plain one.
+    struct How {
+        std::string input;                    // standard input
+        bool pipe = false;                    // standard input is a pipe the test writes to instead
+        bool asNobody = false;                // as user and group nobody, when the test runs as root
+        rlim_t memory = RLIM_INFINITY;        // the most address space the program may take
+        std::string program = HORALUX_STORE_EXE;
+    };
+    struct Started {
+        pid_t pid = -1;
+        int input = -1;  // the pipe to its standard input, with How::pipe
+    };
+
+    // The program with exactly these arguments.
+    Started Start(const std::vector<std::string>& args, const std::vector<std::string>& env, const How& how)
     {
         const auto in = folder / "stdin", out = folder / "stdout", err = folder / "stderr";
-        WriteFile(in, input);
-        std::vector<std::string> argStrings = {HORALUX_STORE_EXE};
+        WriteFile(in, how.input);
+        std::vector<std::string> argStrings = {how.program};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> argv, envp;
         for (auto& a : argStrings)
@@ -65,26 +97,58 @@ protected:
         for (auto& e : envStrings)
             envp.push_back(e.data());
         envp.push_back(nullptr);
+        int pipeFds[2] = {-1, -1};
+        if (how.pipe && pipe2(pipeFds, O_CLOEXEC) != 0)
+            return {};
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const int inFd = open(in.c_str(), O_RDONLY);
+            const int inFd = how.pipe ? pipeFds[0] : open(in.c_str(), O_RDONLY);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)
                 _exit(126);
+            const rlimit memory{how.memory, how.memory};
+            if (setrlimit(RLIMIT_AS, &memory) != 0)
+                _exit(126);
+            if (how.asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(126);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        if (how.pipe)
+            close(pipeFds[0]);
+        return {pid, pipeFds[1]};
+    }
+
+    Result Finish(const Started& started)
+    {
+        if (started.input >= 0)
+            close(started.input);
         Result result;
         int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
             result.code = WEXITSTATUS(status);
-        result.out = FileContent(out);
-        result.err = FileContent(err);
+        result.out = FileContent(folder / "stdout");
+        result.err = FileContent(folder / "stderr");
         return result;
     }
 
+    Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const How& how)
+    {
+        return Finish(Start(args, env, how));
+    }
+    Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& input = {})
+    {
+        return Run(args, env, How{input});
+    }
+
+    // The program on the test's store file.
+    Result Store(std::vector<std::string> args, How how)
+    {
+        args.insert(args.begin(), {"--db", db});
+        return Run(args, Environment(), how);
+    }
     // The program on the test's store file.
     Result Store(std::vector<std::string> args, const std::string& input = {})
     {
@@ -244,33 +308,32 @@ TEST_F(StoreToolTest, BadInputIsExit2AndChangesNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(StoreToolTest, MissingKeysAreExit1ForReadingAndFineForDeleting)
+TEST_F(StoreToolTest, MissingKeysAndValuesAreExit1)
 {
-    // No store file yet: reading it must not create one.
-    for (const auto& command : {"query", "export"}) {
-        const Result r = command == std::string("query") ? Store({"query", Arzt}) : Store({"export", Arzt, "-"});
-        EXPECT_EQ(r.code, 1) << command;
+    // No store file yet: neither reading nor deleting may create one.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"query", Arzt}, {"export", Arzt, "-"}, {"delete", Arzt}, {"delete", Arzt, "Text"}}) {
+        const Result r = Store(args);
+        EXPECT_EQ(r.code, 1) << args[0];
         ExpectOneLineMessage(r);
     }
-    EXPECT_EQ(Store({"delete", Arzt}).code, 0);
     EXPECT_FALSE(std::filesystem::exists(db));
 
     Add(Arzt, "Text", "string", "Rezept");
-    const Result missing = Store({"query", Tasks + "\\Zahnarzt"});
-    EXPECT_EQ(missing.code, 1);
-    ExpectOneLineMessage(missing);
     const std::string backup = (folder / "none.hlxbak").string();
     EXPECT_EQ(Store({"export", Tasks + "\\Zahnarzt", backup}).code, 1);
     EXPECT_FALSE(std::filesystem::exists(backup));
-
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"delete", Tasks + "\\Zahnarzt"}, {"delete", Tasks + "\\Zahnarzt", "Text"},
-          {"delete", Arzt, "Fehlt"}}) {
+         {std::vector<std::string>{"query", Tasks + "\\Zahnarzt"}, {"delete", Tasks + "\\Zahnarzt"},
+          {"delete", Tasks + "\\Zahnarzt", "Text"}, {"delete", Arzt, "Fehlt"}, {"delete", Arzt + "\\Text"}}) {
         const Result r = Store(args);
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(r.code, 1) << args[0] << ' ' << args.back();
+        ExpectOneLineMessage(r);
     }
     EXPECT_EQ(Query(Arzt), "Text\tstring\tRezept\n");
+
+    // What --help says of it.
+    EXPECT_NE(Run({"--help"}, Environment()).out.find("1 key or value not found"), std::string::npos);
 }
 
 TEST_F(StoreToolTest, DeleteRemovesAValueOrAWholeSubtree)
@@ -329,4 +392,318 @@ TEST_F(StoreToolTest, WithoutDbTheUsersStoreIsUsed)
     ASSERT_TRUE(std::filesystem::exists(homeFile));
     EXPECT_EQ(Run({"--db", homeFile.string(), "query", Arzt}, Environment()).out, "Text\tstring\taus HOME\n");
     EXPECT_EQ(Run({"query", Arzt}, Environment(true)).out, "Text\tstring\taus XDG\n");
+}
+
+namespace {
+
+// A connection of the test's own to the store: while one is open, SQLite keeps the -wal and -shm
+// files beside the database, and a write of another process stays in the -wal file.
+class OpenStore {
+public:
+    explicit OpenStore(const std::string& file)
+    {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << file;
+        Text("SELECT count(*) FROM keys");
+    }
+    ~OpenStore() { sqlite3_close(db_); }
+    OpenStore(const OpenStore&) = delete;
+    OpenStore& operator=(const OpenStore&) = delete;
+
+    // The first column of the first row.
+    std::string Text(const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        std::string text;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        else
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+        sqlite3_finalize(stmt);
+        return text;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::uintmax_t SizeOf(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+TEST_F(StoreToolTest, ExportWillNotWriteOverTheStoreOrItsFiles)
+{
+    Add(Arzt, "Text", "string", "Rezept");
+    Add(Tasks + "\\Bank", "Type", "int", "2");
+    const std::string before = Snapshot();
+    // While the store is open elsewhere, as when the programs run, it has its -wal and -shm.
+    OpenStore open(db);
+    ASSERT_TRUE(std::filesystem::exists(db + "-wal"));
+    ASSERT_TRUE(std::filesystem::exists(db + "-shm"));
+    std::filesystem::create_hard_link(db, folder / "hard.db");
+    std::filesystem::create_symlink(db, folder / "link.db");
+    std::filesystem::create_symlink(db + "-wal", folder / "link.db-wal");
+    const std::string content = FileContent(db);
+
+    for (const std::string& target :
+         {db, db + "-wal", db + "-shm", (folder / "hard.db").string(), (folder / "link.db").string(),
+          (folder / "link.db-wal").string(), (folder / "." / ".." / folder.path().filename() / "registry.db").string()}) {
+        SCOPED_TRACE(target);
+        const Result r = Store({"export", Tasks, target});
+        EXPECT_EQ(r.code, 2);
+        ExpectOneLineMessage(r);
+        EXPECT_EQ(open.Text("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(Snapshot(), before);
+    }
+    EXPECT_EQ(FileContent(db), content);
+
+    // Any other file is written over, whatever it held.
+    const auto other = folder / "tasks.hlxbak";
+    WriteFile(other, std::string(100'000, 'x'));
+    ASSERT_EQ(Store({"export", Tasks, other.string()}).code, 0);
+    EXPECT_EQ(FileContent(other), Store({"export", Tasks, "-"}).out);
+}
+
+TEST_F(StoreToolTest, KeysAndValuesBeyondTheStoresLimitsAreBadInput)
+{
+    Add(Arzt, "Text", "string", "Rezept");
+    const std::string before = Snapshot();
+    const auto deep = [](std::size_t names) {
+        std::string path;
+        for (std::size_t i = 0; i < names; ++i)
+            path += "\\k";
+        return path;
+    };
+    const std::string longName = Tasks + "\\" + std::string(256, 'n');
+
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"add", longName, "Text", "string", "x"},
+             {"add", deep(513), "Text", "string", "x"},
+             {"add", Arzt, std::string(16'384, 'v'), "string", "x"},
+             {"query", deep(513)},
+             {"delete", longName},
+             {"export", deep(513), "-"},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const Result r = Store(args);
+        EXPECT_EQ(r.code, 2);
+        ExpectOneLineMessage(r);
+        EXPECT_LT(r.err.size(), 300u);
+        EXPECT_EQ(Snapshot(), before);
+    }
+
+    // In a backup, the first line beyond them stops the whole import.
+    const std::string head = "Horalux store backup 1\n[" + Tasks + "\\Neu]\n\"Text\"=\"davor\"\n";
+    const struct {
+        const char* what;
+        std::string rest;
+        const char* line;
+    } backups[] = {
+        {"a long key name", "[" + longName + "]\n", "line 4:"},
+        {"a deep key", "[" + deep(513) + "]\n", "line 4:"},
+        {"a long value name", "\"" + std::string(16'384, 'v') + "\"=int:1\n", "line 4:"},
+        {"a long string", "\"Text\"=\"" + std::string((1 << 20) + 1, 's') + "\"\n", "line 4:"},
+        {"long binary data", "\"Data\"=hex:" + std::string(2 * ((1 << 20) + 1), 'a') + "\n", "line 4:"},
+    };
+    for (const auto& b : backups) {
+        SCOPED_TRACE(b.what);
+        const Result r = Store({"import", "-"}, head + b.rest);
+        EXPECT_EQ(r.code, 2);
+        ExpectOneLineMessage(r);
+        EXPECT_NE(r.err.find(b.line), std::string::npos) << r.err;
+        EXPECT_EQ(Snapshot(), before);
+    }
+
+    // Right at the limits everything is taken, also a value all of whose bytes are escaped.
+    const std::string controls(1 << 20, '\x01');
+    const std::string key = Tasks + "\\" + std::string(255, 'n');
+    const std::string atLimits = "Horalux store backup 1\n"
+                                 "[" + key + "]\n"
+                                 "\"" + std::string(16'383, 'v') + "\"=\"" + ToEscaped(controls) + "\"\n"
+                                 "\"Data\"=hex:" + std::string(2 << 20, 'a') + "\n"
+                                 "[" + deep(512) + "]\n";
+    const Result imported = Store({"import", "-"}, atLimits);
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(Query(key), "Data\tbinary\t" + std::string(2 << 20, 'a') + "\n" + std::string(16'383, 'v') +
+                              "\tstring\t" + ToEscaped(controls) + "\n");
+    EXPECT_EQ(Query(deep(512)), "");
+
+    // --help says where the limits lie.
+    const std::string help = Run({"--help"}, Environment()).out;
+    for (const char* limit : {"255 characters", "512 names", "16,383 characters", "1,048,576 bytes"})
+        EXPECT_NE(help.find(limit), std::string::npos) << limit;
+}
+
+TEST_F(StoreToolTest, ImportTellsAFileThatIsNoBackupWithoutReadingItAll)
+{
+    Add(Arzt, "Text", "string", "Rezept");
+    const std::string before = Snapshot();
+    // Far more than the program may take: reading it all in would fail for want of memory.
+    constexpr std::uintmax_t Huge = 4ull << 30;
+    How limited;
+    limited.memory = 1ull << 30;
+
+    const auto noHeader = folder / "zeros.hlxbak";
+    WriteFile(noHeader, "");
+    std::filesystem::resize_file(noHeader, Huge);  // sparse: it takes no room on the disk
+    const auto endlessLine = folder / "endless.hlxbak";
+    WriteFile(endlessLine, "Horalux store backup 1\n[" + Arzt + "]\n\"Text\"=\"");
+    std::filesystem::resize_file(endlessLine, Huge);
+
+    for (const auto& [file, line] : {std::pair{std::string("/dev/zero"), "line 1:"},
+                                     std::pair{noHeader.string(), "line 1:"},
+                                     std::pair{endlessLine.string(), "line 3:"}}) {
+        SCOPED_TRACE(file);
+        const Result r = Store({"import", file}, limited);
+        EXPECT_EQ(r.code, 2);
+        ExpectOneLineMessage(r);
+        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(StoreToolTest, AnImportKilledHalfwayLeavesTheStoreAsItWas)
+{
+    Add(Arzt, "Text", "string", "Rezept");
+    const std::string before = Snapshot();
+
+    // Enough keys that the program must put some of them into the -wal file before the end.
+    constexpr int Keys = 40'000;
+    const std::string note(200, 'n');
+    std::string first = "Horalux store backup 1\n[" + Arzt + "]\n\"Text\"=\"aus der Sicherung\"\n";
+    std::string second;
+    for (int i = 0; i < Keys; ++i) {
+        std::string& half = i < Keys / 2 ? first : second;
+        half += "[" + Tasks + "\\Import\\Aufgabe " + std::to_string(i) + "]\n\"Type\"=int:" + std::to_string(i) +
+                "\n\"Text\"=\"" + note + "\"\n";
+    }
+
+    // The first half through a pipe; the program is then writing, waiting for the rest.
+    const auto ignored = signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> args = {"--db", db, "import", "-"};
+    How piped;
+    piped.pipe = true;
+    const Started import = Start(args, Environment(), piped);
+    ASSERT_GT(import.pid, 0);
+    std::string_view rest = first;
+    while (!rest.empty()) {
+        const ssize_t written = write(import.input, rest.data(), rest.size());
+        ASSERT_GT(written, 0) << "the program stopped reading";
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (SizeOf(db + "-wal") < (4u << 20) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(SizeOf(db + "-wal"), 4u << 20) << "nothing was written while the backup was still coming";
+    kill(import.pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(import.pid, &status, 0), import.pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    close(import.input);
+    signal(SIGPIPE, ignored);
+
+    {
+        OpenStore open(db);
+        EXPECT_EQ(open.Text("PRAGMA integrity_check"), "ok");
+    }
+    EXPECT_EQ(Store({"query", Tasks + "\\Import"}).code, 1);
+    EXPECT_EQ(Snapshot(), before);
+
+    // The whole backup lands whole.
+    const Result whole = Store({"import", "-"}, first + second);
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    const std::string imported = Query(Tasks + "\\Import");
+    EXPECT_EQ(std::count(imported.begin(), imported.end(), '\n'), Keys);
+    EXPECT_EQ(Query(Tasks + "\\Import\\Aufgabe 39999"), "Text\tstring\t" + note + "\nType\tint\t39999\n");
+    EXPECT_EQ(Query(Arzt), "Text\tstring\taus der Sicherung\n");
+}
+
+TEST_F(StoreToolTest, ReadingNeedsNoWriteAccess)
+{
+    Add(Arzt, "Text", "string", "Rezept");
+    Add(Tasks + "\\Bank", "Type", "int", "2");
+    // Root may write whatever the modes say, so as root the program runs as nobody; the file,
+    // its folder and the program are then all that nobody may read but not write.
+    const auto program = folder / "horalux-store";
+    std::filesystem::copy_file(HORALUX_STORE_EXE, program);
+    How reader;
+    reader.asNobody = true;
+    reader.program = program.string();
+    const auto readOnly = [&] {
+        std::filesystem::permissions(db, std::filesystem::perms(0444));
+        std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
+    };
+    const auto writable = [&] {
+        std::filesystem::permissions(folder.path(), std::filesystem::perms(0700));
+        std::filesystem::permissions(db, std::filesystem::perms(0644));
+    };
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string content = FileContent(db);
+
+    // Nothing has the store open: there is no -wal file, and none can be made.
+    ASSERT_FALSE(std::filesystem::exists(db + "-wal"));
+    readOnly();
+    const auto filesBefore = files();
+    Result r = Store({"query", Arzt}, reader);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Text\tstring\tRezept\n");
+    const Result exported = Store({"export", Tasks, "-"}, reader);
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    r = Store({"add", Arzt, "Text", "string", "anders"}, reader);
+    EXPECT_EQ(r.code, 3);
+    ExpectOneLineMessage(r);
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_EQ(FileContent(db), content);
+    writable();
+    EXPECT_EQ(exported.out, Store({"export", Tasks, "-"}).out);
+
+    // The programs have the store open, and the latest write is still in the -wal file only.
+    {
+        OpenStore open(db);
+        Add(Arzt, "Text", "string", "neuer");
+        ASSERT_GT(SizeOf(db + "-wal"), 0u);
+        readOnly();
+        r = Store({"query", Arzt}, reader);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "Text\tstring\tneuer\n");
+        writable();
+    }
+}
+
+TEST_F(StoreToolTest, BytesThatAreNotUtf8AreShownEscapedAndComeBackThroughABackup)
+{
+    // A stray byte, a lead byte cut short, an overlong '/', a surrogate, and U+009B, a control
+    // character that terminals act on; between them characters that are shown as they are.
+    const std::string odd = "a\xff" "b\xc3" "c\xc0\xaf" "d\xed\xa0\x80" "e\xc2\x9b" "f\xc3\xa4\xe2\x9c\x93";
+    const std::string shown = "a\\xffb\\xc3c\\xc0\\xafd\\xed\\xa0\\x80e\\xc2\\x9bf\xc3\xa4\xe2\x9c\x93";
+    Add(Arzt, "N" + odd, "string", "T" + odd);
+    Add(Arzt + "\\K" + odd, "Type", "int", "1");
+
+    const std::string arzt = Query(Arzt);
+    EXPECT_EQ(arzt, "N" + shown + "\tstring\tT" + shown + "\n" + Arzt + "\\K" + shown + "\n");
+    // The backup is UTF-8 throughout: a path that cannot be shown as it is is written quoted.
+    const std::string backup = Store({"export", Tasks, "-"}).out;
+    EXPECT_EQ(backup, "Horalux store backup 1\n"
+                      "\n[" + Tasks + "]\n"
+                      "\n[" + Arzt + "]\n"
+                      "\"N" + shown + "\"=\"T" + shown + "\"\n"
+                      "\n[\"\\\\Software\\\\Brenvik\\\\Horalux\\\\Tasks\\\\Arzt\\\\K" + shown + "\"]\n"
+                      "\"Type\"=int:1\n");
+
+    ASSERT_EQ(Store({"delete", Tasks}).code, 0);
+    const Result imported = Store({"import", "-"}, backup);
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(Query(Arzt), arzt);
+    EXPECT_EQ(Query(Arzt + "\\K" + odd), "Type\tint\t1\n");
 }
