@@ -61,12 +61,12 @@ Commands:
 
 query and export only read: a store the user may read but not write will do.
 
-Limits, as the store keeps them: a name in a KEY up to )" +
-           number(StoreLimits::KeyNameLength) + " characters, a KEY of up to " + number(StoreLimits::KeyDepth) +
-           " names,\na value NAME up to " + number(StoreLimits::ValueNameLength) +
-           " characters, a string or binary value up to " + number(StoreLimits::ValueSize) +
-           R"( bytes (1 MiB).
-More is bad input.
+Limits, as the store keeps them (more is bad input):
+  a name in a KEY           up to )" +
+           number(StoreLimits::KeyNameLength) + " characters\n  a KEY                     up to " +
+           number(StoreLimits::KeyDepth) + " names\n  a value NAME              up to " +
+           number(StoreLimits::ValueNameLength) + " characters\n  a string or binary value  up to " +
+           number(StoreLimits::ValueSize) + R"( bytes (1 MiB)
 
 Exit codes: 0 done, 1 key or value not found, 2 bad input (nothing was changed),
 3 store error (the database cannot be opened or refused a change).
@@ -216,12 +216,17 @@ int Delete(const std::vector<std::string>& args)
 // under whatever name: a backup written there would overwrite the store.
 bool IsStoreFile(const struct stat& target)
 {
-    const std::string database = RegistryStore::DatabaseFile().string();
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        struct stat file {};
-        if (stat((database + suffix).c_str(), &file) == 0 && file.st_dev == target.st_dev &&
-            file.st_ino == target.st_ino)
-            return true;
+    // SQLite keeps those files beside the database file a link leads to.
+    std::error_code ec;
+    const std::filesystem::path& database = RegistryStore::DatabaseFile();
+    const std::filesystem::path resolved = std::filesystem::canonical(database, ec);
+    for (const std::filesystem::path& base : {database, ec ? database : resolved}) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            struct stat file {};
+            if (stat((base.string() + suffix).c_str(), &file) == 0 && file.st_dev == target.st_dev &&
+                file.st_ino == target.st_ino)
+                return true;
+        }
     }
     return false;
 }

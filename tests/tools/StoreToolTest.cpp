@@ -461,6 +461,12 @@ TEST_F(StoreToolTest, ExportWillNotWriteOverTheStoreOrItsFiles)
         EXPECT_EQ(Snapshot(), before);
     }
     EXPECT_EQ(FileContent(db), content);
+    // Nor through a store named by a link: its -wal and -shm lie beside the file it leads to.
+    std::filesystem::create_symlink(db, folder / "store.db");
+    const Result throughLink = Run({"--db", (folder / "store.db").string(), "export", Tasks, db + "-wal"}, Environment());
+    EXPECT_EQ(throughLink.code, 2);
+    EXPECT_EQ(open.Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Snapshot(), before);
 
     // Any other file is written over, whatever it held.
     const auto other = folder / "tasks.hlxbak";
