@@ -232,7 +232,7 @@ LineRead ReadLine(std::istream& in, std::string& line, std::size_t most)
 
 }  // namespace
 
-void ReadBackup(std::istream& in, const BackupSink& sink)
+void ReadBackupHeader(std::istream& in)
 {
     // An editor may have put a byte order mark in front or turned the line ends into CR LF.
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -246,7 +246,11 @@ void ReadBackup(std::istream& in, const BackupSink& sink)
     }
     if (line != BackupHeader && line != std::string(ByteOrderMark) + std::string(BackupHeader))
         throw BackupFormatError(1, notABackup);
+}
 
+void ReadBackupBody(std::istream& in, const BackupSink& sink)
+{
+    std::string line;
     bool inKey = false;
     for (int number = 2;; ++number) {
         const LineRead read = ReadLine(in, line, MaxLineLength);
@@ -278,7 +282,8 @@ std::vector<BackupKey> ParseBackup(std::string_view text)
 {
     std::istringstream in{std::string(text)};
     std::vector<BackupKey> keys;
-    ReadBackup(in, {[&](const std::string& path) { keys.push_back({path, {}}); },
+    ReadBackupHeader(in);
+    ReadBackupBody(in, {[&](const std::string& path) { keys.push_back({path, {}}); },
                     [&](const StoreValue& value) { keys.back().values.push_back(value); }});
     return keys;
 }
@@ -331,9 +336,11 @@ void WriteKeys(const std::vector<BackupKey>& keys)
 
 void ImportBackup(std::istream& in)
 {
+    // A file that is no backup at all is told before the store is even opened.
+    ReadBackupHeader(in);
     RegistryStore::WriteAtomically([&] {
         RegistryStore store;
-        ReadBackup(in, {[&](const std::string& path) { store.OpenKey(path, true); },
+        ReadBackupBody(in, {[&](const std::string& path) { store.OpenKey(path, true); },
                         [&](const StoreValue& value) { store.WriteValue(value); }});
     });
 }

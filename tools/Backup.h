@@ -52,9 +52,10 @@ struct BackupSink {
 
 std::string FormatBackup(const std::vector<BackupKey>& keys);
 // Reads a backup line by line, never holding more than one line, and throws BackupFormatError at
-// the first line it cannot take: before anything else the first line, of which no more is read
-// than the header can fill.
-void ReadBackup(std::istream& in, const BackupSink& sink);
+// the first line it cannot take: first its header, of which no more is read than the header
+// line can fill, then the rest, handed on to `sink`.
+void ReadBackupHeader(std::istream& in);
+void ReadBackupBody(std::istream& in, const BackupSink& sink);
 // Reads a whole backup or throws BackupFormatError: a file is either taken entirely or not at all.
 std::vector<BackupKey> ParseBackup(std::string_view text);
 

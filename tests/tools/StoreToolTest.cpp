@@ -547,6 +547,10 @@ TEST_F(StoreToolTest, KeysAndValuesBeyondTheStoresLimitsAreBadInput)
 
 TEST_F(StoreToolTest, ImportTellsAFileThatIsNoBackupWithoutReadingItAll)
 {
+    // Nor does it make a store for it.
+    EXPECT_EQ(Store({"import", "/dev/zero"}).code, 2);
+    EXPECT_FALSE(std::filesystem::exists(db));
+
     Add(Arzt, "Text", "string", "Rezept");
     const std::string before = Snapshot();
     // Far more than the program may take: reading it all in would fail for want of memory.
