@@ -128,7 +128,8 @@ std::string NormalisePath(std::string_view path)
         if (++depth > StoreLimits::KeyDepth)
             throw StoreLimitError("key path of more than " + std::to_string(StoreLimits::KeyDepth) + " names",
                                   "\\" + Shortened(path));
-        if (NameLength(rest.substr(0, end)) > StoreLimits::KeyNameLength)
+        // A name has no more characters than bytes: only a long one needs counting.
+        if (end > StoreLimits::KeyNameLength && NameLength(rest.substr(0, end)) > StoreLimits::KeyNameLength)
             throw StoreLimitError("key name of more than " + std::to_string(StoreLimits::KeyNameLength) +
                                       " characters",
                                   "\\" + Shortened(path));
