@@ -150,11 +150,13 @@ StoreDatabase::StoreDatabase(const std::filesystem::path& file, bool readOnly)
     if (readOnly) {
         // A reader of a WAL database shares the -shm index with the writers, and SQLite creates
         // it and the -wal file when they are missing: in a folder we may not write, that fails.
-        // Without a -wal file the database file holds every committed write, so it is then read
-        // as it is, without the index. While another connection has the store open, its -wal and
-        // -shm exist, and SQLite reads them without writing to them.
+        // Without a -wal file (or the journal of a writer that died) the database file holds
+        // every committed write, so it is then read as it is, without the index. While another
+        // connection has the store open, its -wal and -shm exist, and SQLite reads them without
+        // writing to them.
         std::error_code ec;
-        const bool asItIs = !std::filesystem::exists(file_ + "-wal", ec) && !MayWriteFolderOf(file);
+        const bool asItIs = !std::filesystem::exists(file_ + "-wal", ec) &&
+                            !std::filesystem::exists(file_ + "-journal", ec) && !MayWriteFolderOf(file);
         OpenFile(asItIs ? FileUri(file) + "?immutable=1" : file_,
                  SQLITE_OPEN_READONLY | (asItIs ? SQLITE_OPEN_URI : 0));
     } else {
