@@ -237,16 +237,21 @@ void RefuseStoreFile(const struct stat& target, const std::string& name)
         throw BadInput("will not write the backup over the store itself: " + name);
 }
 
-void WriteAll(int fd, std::string_view text, const std::string& name)
+// False, with errno telling why, when not all of `text` could be written.
+bool WriteAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
         const ssize_t written = write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            throw BadInput("cannot write " + name + ": " + std::strerror(errno));
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+    return true;
 }
 
 int Export(const std::vector<std::string>& args)
@@ -269,22 +274,25 @@ int Export(const std::vector<std::string>& args)
     }
     // Opened without truncating and checked again: reading the store may just have made its
     // -wal and -shm files, and another name may have come to stand for the store meanwhile.
+    const auto cannotWrite = [&] { return BadInput("cannot write " + file + ": " + std::strerror(errno)); };
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw BadInput("cannot write " + file + ": " + std::strerror(errno));
+        throw cannotWrite();
     try {
         if (fstat(fd, &target) != 0)
-            throw BadInput("cannot write " + file + ": " + std::strerror(errno));
+            throw cannotWrite();
         RefuseStoreFile(target, file);
-        if (ftruncate(fd, 0) != 0)
-            throw BadInput("cannot write " + file + ": " + std::strerror(errno));
-        WriteAll(fd, text, file);
+        // Only a file has anything to cut off; a device or a pipe takes the text as it comes.
+        if (S_ISREG(target.st_mode) && ftruncate(fd, 0) != 0)
+            throw cannotWrite();
+        if (!WriteAll(fd, text))
+            throw cannotWrite();
     } catch (...) {
         close(fd);
         throw;
     }
     if (close(fd) != 0)
-        throw BadInput("cannot write " + file + ": " + std::strerror(errno));
+        throw cannotWrite();
     return 0;
 }
 

@@ -473,6 +473,8 @@ TEST_F(StoreToolTest, ExportWillNotWriteOverTheStoreOrItsFiles)
     WriteFile(other, std::string(100'000, 'x'));
     ASSERT_EQ(Store({"export", Tasks, other.string()}).code, 0);
     EXPECT_EQ(FileContent(other), Store({"export", Tasks, "-"}).out);
+    // A device takes it as it comes.
+    EXPECT_EQ(Store({"export", Tasks, "/dev/null"}).code, 0);
 }
 
 TEST_F(StoreToolTest, KeysAndValuesBeyondTheStoresLimitsAreBadInput)
