@@ -111,7 +111,8 @@ protected:
             const rlimit memory{how.memory, how.memory};
             if (setrlimit(RLIMIT_AS, &memory) != 0)
                 _exit(126);
-            if (how.asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            if (how.asNobody && geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(126);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
@@ -452,7 +453,8 @@ TEST_F(StoreToolTest, ExportWillNotWriteOverTheStoreOrItsFiles)
 
     for (const std::string& target :
          {db, db + "-wal", db + "-shm", (folder / "hard.db").string(), (folder / "link.db").string(),
-          (folder / "link.db-wal").string(), (folder / "." / ".." / folder.path().filename() / "registry.db").string()}) {
+          (folder / "link.db-wal").string(),
+          (folder / "." / ".." / folder.path().filename() / "registry.db").string()}) {
         SCOPED_TRACE(target);
         const Result r = Store({"export", Tasks, target});
         EXPECT_EQ(r.code, 2);
@@ -463,7 +465,8 @@ TEST_F(StoreToolTest, ExportWillNotWriteOverTheStoreOrItsFiles)
     EXPECT_EQ(FileContent(db), content);
     // Nor through a store named by a link: its -wal and -shm lie beside the file it leads to.
     std::filesystem::create_symlink(db, folder / "store.db");
-    const Result throughLink = Run({"--db", (folder / "store.db").string(), "export", Tasks, db + "-wal"}, Environment());
+    const Result throughLink =
+        Run({"--db", (folder / "store.db").string(), "export", Tasks, db + "-wal"}, Environment());
     EXPECT_EQ(throughLink.code, 2);
     EXPECT_EQ(open.Text("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Snapshot(), before);
