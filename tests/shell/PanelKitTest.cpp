@@ -2,6 +2,7 @@
 #include "EventLoopWait.h"
 #include "ImageList.h"
 #include "MyImgButton.h"
+#include "PrivateHome.h"
 #include "TempFolder.h"
 #include "UnitMain.h"
 
@@ -129,18 +130,8 @@ class PanelKitTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // The media stack keeps caches and a sound-server cookie in the user's folders: it gets
-        // folders of its own, so that the run leaves the home folder as it was.
         UseGStreamerBackend();
-        QVERIFY(home.isValid());
-        for (const char* name : {"config", "cache", "data", "runtime"})
-            QVERIFY(QDir(home.path()).mkdir(name));
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("runtime")));
+        QVERIFY(UsePrivateHome(home));
     }
 
     void init()
