@@ -42,7 +42,7 @@ start_accessibility_bus() {
   wait_until 10 bus_has "--bus=$ATSPI_BUS" org.a11y.atspi.Registry || fail "the accessibility registry did not start"
 }
 
-atspi() { AT_SPI_BUS_ADDRESS=$ATSPI_BUS /usr/bin/python3 "$ATSPI_TREE" "$@"; }
+atspi() { AT_SPI_BUS_ADDRESS=$ATSPI_BUS /usr/bin/python3 -B "$ATSPI_TREE" "$@"; }
 
 # atspi_state_has PID ROLE NAME STATE: whether that object is in that state now.
 atspi_state_has() {

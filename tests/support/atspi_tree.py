@@ -132,7 +132,7 @@ def unnamed(app, allowed):
     role-less kind that holds other showing objects is a container, which a screen reader passes
     through; one that holds nothing is a control without a role."""
     found = []
-    for depth, obj in windows(app):
+    for window, obj in ((window, obj) for window in top_levels(app) for _, obj in walk(window)):
         role = obj.getRoleName()
         if role in allowed:
             continue
@@ -141,10 +141,20 @@ def unnamed(app, allowed):
         if role in ROLELESS and holds:
             continue
         if role in ROLELESS:
-            found.append(f'{line(0, obj)}: a control without a role')
+            found.append(f'{line(0, obj)} at {place(obj, window)}: a control without a role')
         elif not obj.name.strip():
-            found.append(f'{line(0, obj)}: no name')
+            found.append(f'{line(0, obj)} at {place(obj, window)}: no name')
     return found
+
+
+def place(obj, window):
+    """Where the object lies in its window, to find a nameless one on a screenshot."""
+    try:
+        box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        origin = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except NotImplementedError:
+        return "?"
+    return f"{box.x - origin.x},{box.y - origin.y} {box.width}x{box.height}"
 
 
 def main(argv):
