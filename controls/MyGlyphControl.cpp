@@ -1,7 +1,9 @@
 #include "MyGlyphControl.h"
 
+#include "AccessibleControls.h"
 #include "ControlScale.h"
 #include "ImageList.h"
+#include "KeyboardFocus.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -11,7 +13,7 @@ namespace horalux {
 
 TMyGlyphControl::TMyGlyphControl(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     resize(sizeHint());
 }
 
@@ -21,6 +23,7 @@ void TMyGlyphControl::SetCaption(const QString& caption)
         return;
     caption_ = caption;
     update();
+    AnnounceNameChange(this);
 }
 
 void TMyGlyphControl::SetChecked(bool checked)
@@ -28,6 +31,9 @@ void TMyGlyphControl::SetChecked(bool checked)
     if (checked == checked_)
         return;
     checked_ = checked;
+    QAccessible::State changed;
+    changed.checked = true;
+    AnnounceStateChange(this, changed);
     CheckedChanged();
     update();
 }
@@ -142,15 +148,72 @@ void TMyGlyphControl::paintEvent(QPaintEvent*)
         images_->Draw(painter, 0, top, GetGlyphIndex(), false);
     }
     const QRect area = TextRect();
-    if (area.isNull())
+    if (!area.isNull()) {
+        painter.setFont(font());
+        painter.setPen(TextColor());
+        painter.setLayoutDirection(layoutDirection());
+        painter.drawText(area, TextFlags() | Qt::AlignAbsolute, ShownText(area));
+    }
+    if (!ShowsFocusMark())
         return;
-    const QString text = wordWrap_
-        ? caption_
-        : fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());
-    painter.setFont(font());
-    painter.setPen(TextColor());
-    painter.setLayoutDirection(layoutDirection());
-    painter.drawText(area, TextFlags() | Qt::AlignAbsolute, text);
+    // The mark goes round the glyph and the text as drawn, not round the whole control, whose
+    // width often leaves room to spare after a short caption.
+    QRect marked;
+    if (images_) {
+        const QSize glyph = images_->Size();
+        marked = QRect(QPoint(0, AlignedTop(alignmentVertical_, height(), glyph.height())), glyph);
+    }
+    if (!area.isNull()) {
+        const QRect ink = fontMetrics().boundingRect(area, TextFlags() | Qt::AlignAbsolute,
+                                                     ShownText(area));
+        marked |= ink.intersected(area);
+    }
+    if (marked.isEmpty())
+        marked = rect();
+    PaintFocusMark(painter, marked.adjusted(-2, -2, 2, 2).intersected(rect()));
+}
+
+QString TMyGlyphControl::ShownText(const QRect& area) const
+{
+    return wordWrap_ ? caption_ : fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());
+}
+
+void TMyGlyphControl::Activate()
+{
+    if (isEnabled())
+        Click();
+}
+
+void TMyGlyphControl::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsActivationKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Holding the key down toggles once.
+    if (!event->isAutoRepeat()) {
+        // Whoever works the control by keys wants to see where the focus is.
+        if (!keyboardFocus_) {
+            keyboardFocus_ = true;
+            update();
+        }
+        Activate();
+    }
+    event->accept();
+}
+
+void TMyGlyphControl::focusInEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TMyGlyphControl::focusOutEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TMyGlyphControl::Click()

@@ -9,7 +9,8 @@ namespace horalux {
 
 // The common base of the check box and the radio button: a glyph from an image list, one of
 // eight by checked state and look (normal, hot, pressed, disabled), followed by a caption.
-// Operated with the mouse alone; it takes no keyboard focus and paints no background.
+// It paints no background. It takes focus by Tab only, so a mouse click leaves the focus where it
+// was; Space, Return and Enter work a focused control as a click does.
 class TMyGlyphControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -79,6 +80,12 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wrap);
 
+    // What a left click does; nothing while the control is disabled. The keyboard and
+    // assistive tools click through here.
+    void Activate();
+    // Whether the focus mark is drawn: the control has focus and got it from the keyboard.
+    bool ShowsFocusMark() const { return keyboardFocus_ && hasFocus(); }
+
     bool Hot() const { return hot_; }
     bool Pressed() const { return pressed_; }
 
@@ -111,9 +118,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int TextFlags() const;
+    QString ShownText(const QRect& area) const;
     void SetHot(bool hot);
 
     QString caption_;
@@ -122,6 +133,7 @@ private:
     bool pressed_ = false;
     bool clickPending_ = false;  // a single press whose release over the control is a click
     bool wordWrap_ = false;
+    bool keyboardFocus_ = false;  // the focus came from the keyboard, so the mark is shown
     QPointer<TImageList> images_;
     int index_[GlyphSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     TMyGlyphAlign alignmentVertical_ = gaCenter;

@@ -1,23 +1,53 @@
 #include "MyImgButton.h"
 
+#include "AccessibleControls.h"
 #include "ControlScale.h"
 #include "ImageList.h"
+#include "KeyboardFocus.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace horalux {
 
-TMyImgButton::TMyImgButton(QWidget* parent) : QWidget(parent) {}
+TMyImgButton::TMyImgButton(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void TMyImgButton::SetCaption(const QString& caption)
 {
     if (caption == caption_)
         return;
     caption_ = caption;
+    UpdateShortcut();
     updateGeometry();
     update();
+    AnnounceNameChange(this);
+}
+
+void TMyImgButton::SetHint(const QString& hint)
+{
+    if (hint == toolTip())
+        return;
+    setToolTip(hint);
+    // A button without a caption is known by its hint.
+    if (caption_.isEmpty())
+        AnnounceNameChange(this);
+}
+
+void TMyImgButton::UpdateShortcut()
+{
+    if (shortcutId_ != 0) {
+        releaseShortcut(shortcutId_);
+        shortcutId_ = 0;
+    }
+    const QKeySequence accelerator = QKeySequence::mnemonic(caption_);
+    if (!accelerator.isEmpty())
+        shortcutId_ = grabShortcut(accelerator);
 }
 
 void TMyImgButton::SetDown(bool down)
@@ -199,16 +229,23 @@ void TMyImgButton::paintEvent(QPaintEvent*)
         images_->Draw(painter, 0, 0, CurrentImageIndex(), DrawsGreyed());
     else
         PaintFace(painter);
-    if (caption_.isEmpty())
-        return;
-    const TCaptionPlacement placement = CaptionPlacement();
-    painter.setFont(font());
-    painter.setPen(CaptionColor());
-    painter.setLayoutDirection(layoutDirection());
-    // Absolute alignment: a right-to-left caption reads right to left but keeps its margin on
-    // the left, like the artwork.
-    painter.drawText(placement.Rect, placement.Flags | Qt::AlignAbsolute | Qt::TextShowMnemonic,
-                     caption_);
+    if (!caption_.isEmpty()) {
+        const TCaptionPlacement placement = CaptionPlacement();
+        painter.setFont(font());
+        painter.setPen(CaptionColor());
+        painter.setLayoutDirection(layoutDirection());
+        // Absolute alignment: a right-to-left caption reads right to left but keeps its margin
+        // on the left, like the artwork.
+        painter.drawText(placement.Rect,
+                         placement.Flags | Qt::AlignAbsolute | Qt::TextShowMnemonic, caption_);
+    }
+    if (ShowsFocusMark())
+        PaintFocusMark(painter, rect());
+}
+
+bool TMyImgButton::ShowsFocusMark() const
+{
+    return keyboardFocus_ && hasFocus();
 }
 
 void TMyImgButton::PaintFace(QPainter& painter) const
@@ -281,16 +318,75 @@ void TMyImgButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     dragging_ = false;
-    const bool inside = rect().contains(event->position().toPoint());
+    if (rect().contains(event->position().toPoint())) {
+        Activate();
+        return;
+    }
     if (groupIndex_ == 0)
         state_ = bsUp;
-    else if (inside)
-        LatchDown(!down_);
     else if (down_)
         state_ = bsExclusive;
     update();
-    if (inside)
-        emit clicked();
+}
+
+void TMyImgButton::Activate()
+{
+    if (!isEnabled())
+        return;
+    if (groupIndex_ == 0)
+        state_ = bsUp;
+    else
+        LatchDown(!down_);
+    update();
+    emit clicked();
+}
+
+void TMyImgButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsActivationKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Holding the key down clicks once.
+    if (!event->isAutoRepeat()) {
+        // Whoever works the button by keys wants to see where the focus is.
+        if (!keyboardFocus_) {
+            keyboardFocus_ = true;
+            update();
+        }
+        Activate();
+    }
+    event->accept();
+}
+
+void TMyImgButton::focusInEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TMyImgButton::focusOutEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool TMyImgButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcutId_ == 0 || shortcut->shortcutId() != shortcutId_)
+            return QWidget::event(event);
+        // Two controls of the window share the letter: the first press only shows which.
+        if (shortcut->isAmbiguous())
+            setFocus(Qt::ShortcutFocusReason);
+        else
+            Activate();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TMyImgButton::changeEvent(QEvent* event)
@@ -311,7 +407,7 @@ void TMyImgButton::LatchDown(bool down)
     // the group has to go down.
     if (down_ && !allowAllUp_)
         return;
-    down_ = down;
+    SetDownFlag(down);
     state_ = down ? bsExclusive : bsUp;
     update();
     if (!down || !parentWidget())
@@ -322,13 +418,24 @@ void TMyImgButton::LatchDown(bool down)
         if (!other || other == this || other->groupIndex_ != groupIndex_)
             continue;
         if (other->down_) {
-            other->down_ = false;
+            other->SetDownFlag(false);
             other->state_ = bsUp;
             other->update();
         }
         // The group shares the rule of the button pressed last.
         other->allowAllUp_ = allowAllUp_;
     }
+}
+
+void TMyImgButton::SetDownFlag(bool down)
+{
+    if (down == down_)
+        return;
+    down_ = down;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.pressed = true;
+    AnnounceStateChange(this, changed);
 }
 
 }  // namespace horalux

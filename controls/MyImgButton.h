@@ -19,6 +19,9 @@ struct TCaptionPlacement {
 // (normal, hot, pressed, selected, disabled) and an optional caption on top. Buttons with a
 // GroupIndex latch: among the siblings of one parent with the same GroupIndex at most one is
 // Down, the tab buttons of the main window being the example.
+//
+// The button takes focus by Tab only, so a mouse click leaves the focus where it was; Space,
+// Return and Enter click a focused button, and a caption "&X" makes Alt+X click it.
 class TMyImgButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -31,6 +34,7 @@ class TMyImgButton : public QWidget {
     Q_PROPERTY(QColor CaptionHotColor READ CaptionHotColor WRITE SetCaptionHotColor)
     Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
     Q_PROPERTY(bool AllowAllUp READ AllowAllUp WRITE SetAllowAllUp)
+    Q_PROPERTY(bool Tab READ Tab WRITE SetTab)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(int HotImageIndex READ HotImageIndex WRITE SetHotImageIndex)
     Q_PROPERTY(int PressedImageIndex READ PressedImageIndex WRITE SetPressedImageIndex)
@@ -50,7 +54,7 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     QString Hint() const { return toolTip(); }
-    void SetHint(const QString& hint) { setToolTip(hint); }
+    void SetHint(const QString& hint);
 
     bool Down() const { return down_; }
     void SetDown(bool down);
@@ -68,6 +72,16 @@ public:
     void SetGroupIndex(int group) { groupIndex_ = group; }
     bool AllowAllUp() const { return allowAllUp_; }
     void SetAllowAllUp(bool allow) { allowAllUp_ = allow; }
+    // The button is one of the window's page tabs, which is what assistive tools are told.
+    bool Tab() const { return tab_; }
+    void SetTab(bool tab) { tab_ = tab; }
+
+    // What a left click does: latches or raises the button by its group's rule, then emits
+    // clicked(). Nothing happens while the button is disabled. The keyboard, the caption's
+    // accelerator and assistive tools click through here.
+    void Activate();
+    // Whether the focus mark is drawn: the button has focus and got it from the keyboard.
+    bool ShowsFocusMark() const;
 
     // The list is not owned; when it is destroyed the button draws its plain face.
     TImageList* Images() const { return images_; }
@@ -127,6 +141,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum Picture { Normal, Hot, Pressed, Selected, Disabled, PictureCount };
@@ -136,6 +154,8 @@ private:
     QString NameAt(Picture picture) const;
     void SetMouseInControl(bool inside);
     void LatchDown(bool down);
+    void SetDownFlag(bool down);
+    void UpdateShortcut();
     void PaintFace(QPainter& painter) const;
 
     QString caption_;
@@ -146,6 +166,9 @@ private:
     bool dragging_ = false;  // the left button went down on the button and is still held
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
+    bool tab_ = false;
+    bool keyboardFocus_ = false;  // the focus came from the keyboard, so the mark is shown
+    int shortcutId_ = 0;          // Alt+ the caption's accelerator, or 0
     bool mouseInControl_ = false;
     bool downOffset_ = false;
     int captionOffset_ = -1;

@@ -1,0 +1,246 @@
+#include "AccessibleControls.h"
+
+#include "MyCheckBox.h"
+#include "MyImgButton.h"
+#include "MyRadioButton.h"
+
+#include <QAccessibleWidget>
+#include <QKeySequence>
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace horalux {
+
+namespace {
+
+// The accessible name chosen for a widget and, when it came from the tool tip, a note that the
+// tool tip should not be read a second time as the description.
+struct TSpokenName {
+    QString Text;
+    bool FromHint = false;
+};
+
+// A name set on the widget for assistive tools comes first, then the caption, then the hint
+// for a control that shows only a picture.
+TSpokenName SpokenName(const QWidget& widget, const QString& caption)
+{
+    if (!widget.accessibleName().isEmpty())
+        return {widget.accessibleName()};
+    const QString spoken = SpokenCaption(caption);
+    if (!spoken.isEmpty())
+        return {spoken};
+    return {widget.toolTip(), true};
+}
+
+QString Description(const QWidget& widget, const TSpokenName& name)
+{
+    if (!widget.accessibleDescription().isEmpty())
+        return widget.accessibleDescription();
+    return name.FromHint ? QString() : widget.toolTip();
+}
+
+class TAccessibleImgButton : public QAccessibleWidget {
+public:
+    explicit TAccessibleImgButton(TMyImgButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QAccessible::Role role() const override
+    {
+        return Button().Tab() ? QAccessible::PageTab : QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const TSpokenName name = SpokenName(Button(), Button().Caption());
+        switch (kind) {
+        case QAccessible::Name:
+            return name.Text;
+        case QAccessible::Description:
+            return Description(Button(), name);
+        case QAccessible::Accelerator:
+            return QKeySequence::mnemonic(Button().Caption()).toString(QKeySequence::NativeText);
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // Only a group button stays down; a plain button springs back after each click.
+        if (Button().GroupIndex() != 0) {
+            state.checkable = true;
+            state.checked = Button().Down();
+            state.pressed = Button().Down();
+        }
+        if (Button().Tab()) {
+            state.selectable = true;
+            state.selected = Button().Down();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Button().isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            Button().Activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action != pressAction())
+            return QAccessibleWidget::keyBindingsForAction(action);
+        const QKeySequence accelerator = QKeySequence::mnemonic(Button().Caption());
+        if (accelerator.isEmpty())
+            return {};
+        return {accelerator.toString(QKeySequence::NativeText)};
+    }
+
+private:
+    TMyImgButton& Button() const { return *static_cast<TMyImgButton*>(widget()); }
+};
+
+// The check box and the radio button differ only in their role and in what their action is
+// called: a check box is toggled, a radio button pressed.
+class TAccessibleGlyphControl : public QAccessibleWidget {
+public:
+    TAccessibleGlyphControl(TMyGlyphControl* control, QAccessible::Role role, QString action)
+        : QAccessibleWidget(control, role), action_(std::move(action))
+    {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const TSpokenName name = SpokenName(Control(), Control().Caption());
+        switch (kind) {
+        case QAccessible::Name:
+            return name.Text;
+        case QAccessible::Description:
+            return Description(Control(), name);
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Control().Checked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Control().isEnabled())
+            names << action_;
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == action_)
+            Control().Activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action == action_)
+            return {QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    TMyGlyphControl& Control() const { return *static_cast<TMyGlyphControl*>(widget()); }
+
+    QString action_;
+};
+
+// Qt asks once for each class of the object's class chain, the most derived first, so a
+// control derived from one of the kit's gets the kit's description.
+QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String(TMyImgButton::staticMetaObject.className()))
+        return new TAccessibleImgButton(static_cast<TMyImgButton*>(object));
+    if (className == QLatin1String(TMyCheckBox::staticMetaObject.className())) {
+        return new TAccessibleGlyphControl(static_cast<TMyGlyphControl*>(object),
+                                           QAccessible::CheckBox,
+                                           QAccessibleActionInterface::toggleAction());
+    }
+    if (className == QLatin1String(TMyRadioButton::staticMetaObject.className())) {
+        return new TAccessibleGlyphControl(static_cast<TMyGlyphControl*>(object),
+                                           QAccessible::RadioButton,
+                                           QAccessibleActionInterface::pressAction());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleControls()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(DescribeControl);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QString SpokenCaption(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (c == u'&' && i + 1 < caption.size()) {
+            const QChar next = caption[i + 1];
+            // "&&" is an ampersand of the text, "&X" marks X as the accelerator; an ampersand
+            // between words stays, it reads as "and".
+            if (next == u'&') {
+                text += c;
+                ++i;
+                continue;
+            }
+            if (next.isLetterOrNumber())
+                continue;
+        }
+        text += c;
+    }
+    // Two blanks or more are room left for an editor; a screen reader reads the editor on its
+    // own, so the caption only pauses there.
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    return text.trimmed().replace(gap, QStringLiteral(" \u2026 "));
+}
+
+void AnnounceStateChange(QObject* control, QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceNameChange(QObject* control)
+{
+    QAccessibleEvent event(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace horalux

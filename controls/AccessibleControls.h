@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QObject;
+
+namespace horalux {
+
+// Lets assistive tools (screen readers through the desktop's accessibility layer) see the kit's
+// image buttons, check boxes and radio buttons as the buttons and boxes they are: with a role, a
+// name, their checked, pressed and disabled states, and an action that clicks them. Call it once
+// at start, before the first window is built: Qt keeps the description it made first for each
+// widget. Calling it again does nothing.
+void InstallAccessibleControls();
+
+// The name a caption is read as: no accelerator ampersands, and the run of blanks that leaves
+// room for an editor inside the caption ("In        Minuten") read as a short pause.
+QString SpokenCaption(const QString& caption);
+
+// Tell assistive tools that these states of `control` changed.
+void AnnounceStateChange(QObject* control, QAccessible::State changed);
+// Tell assistive tools that the name of `control` changed.
+void AnnounceNameChange(QObject* control);
+
+}  // namespace horalux
