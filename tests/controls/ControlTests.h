@@ -16,6 +16,8 @@ namespace horalux::test {
 std::unique_ptr<QObject> NewImageListTest();
 std::unique_ptr<QObject> NewImgButtonTest();
 std::unique_ptr<QObject> NewGlyphControlTest();
+std::unique_ptr<QObject> NewAccessibilityTest();
+std::unique_ptr<QObject> NewKeyboardTest();
 
 // A list of solid pictures of the given colours, named "P0", "P1", ...
 inline std::unique_ptr<TImageList> SolidList(QSize size, const QList<QColor>& colours)

@@ -1,19 +1,23 @@
+#include "AccessibleControls.h"
 #include "ControlTests.h"
 
 #include "TestSuites.h"
 
 #include <QApplication>
 
-// Runs the control tests: ImageList, ImgButton, GlyphControl.
+// Runs the control tests: ImageList, ImgButton, GlyphControl, Accessibility, Keyboard.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    horalux::InstallAccessibleControls();
 
     return RunTestSuites(app.arguments(), {
         {"ImageList", horalux::test::NewImageListTest},
         {"ImgButton", horalux::test::NewImgButtonTest},
         {"GlyphControl", horalux::test::NewGlyphControlTest},
+        {"Accessibility", horalux::test::NewAccessibilityTest},
+        {"Keyboard", horalux::test::NewKeyboardTest},
     });
 }
