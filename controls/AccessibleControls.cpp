@@ -1,5 +1,6 @@
 #include "AccessibleControls.h"
 
+#include "ClickLabel.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
@@ -173,6 +174,41 @@ private:
     QString action_;
 };
 
+// A click label is a link: to the update panel, to the web.
+class TAccessibleClickLabel : public QAccessibleWidget {
+public:
+    explicit TAccessibleClickLabel(TClickLabel* label) : QAccessibleWidget(label, QAccessible::Link)
+    {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return Label().accessibleName().isEmpty() ? Label().text() : Label().accessibleName();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Label().isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            Label().Activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TClickLabel& Label() const { return *static_cast<TClickLabel*>(widget()); }
+};
+
 // Qt asks once for each class of the object's class chain, the most derived first, so a
 // control derived from one of the kit's gets the kit's description.
 QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
@@ -186,6 +222,8 @@ QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
                                            QAccessible::CheckBox,
                                            QAccessibleActionInterface::toggleAction());
     }
+    if (className == QLatin1String(TClickLabel::staticMetaObject.className()))
+        return new TAccessibleClickLabel(static_cast<TClickLabel*>(object));
     if (className == QLatin1String(TMyRadioButton::staticMetaObject.className())) {
         return new TAccessibleGlyphControl(static_cast<TMyGlyphControl*>(object),
                                            QAccessible::RadioButton,

@@ -8,8 +8,9 @@ class QObject;
 namespace horalux {
 
 // Lets assistive tools (screen readers through the desktop's accessibility layer) see the kit's
-// image buttons, check boxes and radio buttons as the buttons and boxes they are: with a role, a
-// name, their checked, pressed and disabled states, and an action that clicks them. Call it once
+// image buttons, check boxes, radio buttons and click labels as the buttons, boxes and links
+// they are: with a role, a name, their checked, pressed and disabled states, and an action that
+// clicks them. Call it once
 // at start, before the first window is built: Qt keeps the description it made first for each
 // widget. Calling it again does nothing.
 void InstallAccessibleControls();

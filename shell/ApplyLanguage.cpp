@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QMessageBox>
 
@@ -43,6 +44,7 @@ void TFormMain::ApplyLanguage(QString name)
 
     // Texts that code composes from the run-time table.
     RzLabelSingleTextInfo->setText(Text(0) + "\n" + Text(1));
+    RzMemoSingleText->setAccessibleName(Text(0) + " " + Text(1));
     RzComboBoxSingleAcustic->setItemText(OwnFileEntry, Text(35));
 
     RefreshTaskView(QString());

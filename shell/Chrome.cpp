@@ -6,7 +6,10 @@
 #include "WebAddresses.h"
 
 #include <QDesktopServices>
+#include <QShortcut>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace horalux {
 
@@ -35,6 +38,7 @@ TMyImgButton* Tab(QWidget* parent, const char* name, int x, TImageList* images, 
     tab->SetSelectedImageName(prefix + "active");
     tab->SetGroupIndex(1);
     tab->SetAllowAllUp(true);
+    tab->SetTab(true);
     tab->SetCaption(caption);
     QFont bold = tab->font();
     bold.setBold(true);
@@ -87,6 +91,9 @@ void TFormMain::CreateChrome()
                                       "Minimieren_normal", "Minimieren_hover", "Minimieren_active");
     MyImgButtonClose = ImageButton(this, "MyImgButtonClose", QRect(601, 0, 30, 22), windowButtonPictures,
                                    "Schliessen_normal", "Schliessen_hover", "Schliessen_active");
+    // Pictures without a caption: what a screen reader reads instead.
+    MyImgButtonMinimize->setAccessibleName("Minimieren");
+    MyImgButtonClose->setAccessibleName("In den Infobereich schließen");
 
     RzPanelSingle = Panel(this, "RzPanelSingle");
     RzPanelMulti = Panel(this, "RzPanelMulti");
@@ -108,6 +115,7 @@ void TFormMain::CreateChrome()
     ImageLink->setObjectName("ImageLink");
     ImageLink->setGeometry(261, 438, 117, 31);
     ImageLink->setCursor(Qt::PointingHandCursor);
+    ImageLink->setAccessibleName("Horalux im Web");
 
     connect(MyImgButtonSingle, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelSingle); });
     connect(MyImgButtonMulti, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelMulti); });
@@ -121,6 +129,24 @@ void TFormMain::CreateChrome()
 
     MyImgButtonSingle->SetDown(true);
     ShowPanel(RzPanelSingle);
+
+    // From anywhere in the window the keyboard turns the tabs as in other tabbed windows.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(+1); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(-1); });
+}
+
+void TFormMain::TurnTab(int step)
+{
+    const std::array<TMyImgButton*, 3> tabs{MyImgButtonSingle, MyImgButtonMulti, MyImgButtonSettings};
+    const auto down = std::find_if(tabs.begin(), tabs.end(), [](TMyImgButton* tab) { return tab->Down(); });
+    // With no tab down (the update panel), the first tab is next and the last one before.
+    const int from = down == tabs.end() ? (step > 0 ? -1 : 0) : static_cast<int>(down - tabs.begin());
+    TMyImgButton* next = tabs[(from + step + 3) % 3];
+    next->Activate();
+    next->setFocus(Qt::ShortcutFocusReason);
 }
 
 std::array<QWidget*, 6> TFormMain::Panels() const

@@ -64,7 +64,7 @@ void TFormMain::CreatePanelSingle()
     RzLEDDisplaySingle->setSegmentStyle(QLCDNumber::Flat);
     RzLEDDisplaySingle->setFrameShape(QFrame::NoFrame);
     RzLEDDisplaySingle->setStyleSheet("color: #4fa705; background: #1a1a1a; border-radius: 4px;");
-    RzLEDDisplaySingle->display("00:00:00");
+    ShowRemaining(0);
     MyImgButtonSingleStart = Kit->ActionButton(panel, "MyImgButtonSingleStart", "Starten", QPoint(404, 64));
     MyImgButtonSingleStop = Kit->ActionButton(panel, "MyImgButtonSingleStop", "Stoppen", QPoint(509, 64));
     MyImgButtonSingleStop->setEnabled(false);
@@ -100,6 +100,7 @@ void TFormMain::CreatePanelSingle()
     RzMemoSingleText->setObjectName("RzMemoSingleText");
     RzMemoSingleText->setGeometry(150, 86, 456, 56);
     RzMemoSingleText->setStyleSheet(FieldStyleSheet);
+    RzMemoSingleText->setTabChangesFocus(true);  // a text of one reminder needs no tabs; the keyboard moves on
     LimitLength(RzMemoSingleText, MaxTextLength);
 
     PanelLabel(work, "RzLabelSingleTypes", " Wie möchten Sie erinnert werden?", QRect(8, 154, 600, 18), true);
@@ -111,6 +112,7 @@ void TFormMain::CreatePanelSingle()
     RzComboBoxSingleAcustic->setObjectName("RzComboBoxSingleAcustic");
     RzComboBoxSingleAcustic->setGeometry(292, 180, 170, 22);
     FillSoundList(RzComboBoxSingleAcustic);
+    NameAfterCaption(MyCheckBoxSingleAcustic, RzComboBoxSingleAcustic);
     auto* listen =
         Kit->ListenButton(work, "ImageSingleListen", TWidgetKit::TListen::Play, "Hörprobe", QPoint(466, 180));
     auto* stop = Kit->ListenButton(work, "ImageSingleListenStop", TWidgetKit::TListen::Stop, "Hörprobe stoppen",
@@ -185,10 +187,13 @@ void TFormMain::ShowRemaining(RealMs remaining)
 {
     // Whole seconds, the fraction cut off; never more than a day.
     const std::int64_t seconds = (remaining / 1000) % 86'400;
-    RzLEDDisplaySingle->display(QString("%1:%2:%3")
-                                    .arg(seconds / 3600, 2, 10, QChar('0'))
-                                    .arg(seconds / 60 % 60, 2, 10, QChar('0'))
-                                    .arg(seconds % 60, 2, 10, QChar('0')));
+    const QString shown = QString("%1:%2:%3")
+                              .arg(seconds / 3600, 2, 10, QChar('0'))
+                              .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+                              .arg(seconds % 60, 2, 10, QChar('0'));
+    RzLEDDisplaySingle->display(shown);
+    // The segments are a picture: a screen reader reads the time from the name.
+    RzLEDDisplaySingle->setAccessibleName(shown);
 }
 
 void TFormMain::MyTimer32SingleTimer()
@@ -208,7 +213,7 @@ void TFormMain::MyTimer32SingleTimer()
     // Reset first: a countdown whose firing fails must not fire again at the next tick.
     MyTimer32Single->SetEnabled(false);
     SingleExec = 0;
-    RzLEDDisplaySingle->display("00:00:00");
+    ShowRemaining(0);
     SetSingleRunning(false);
     WindowActions actions(*this);
     FireSingleTask(SingleExecReal, now, actions, PendingStoreWrites);

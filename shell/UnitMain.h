@@ -74,6 +74,8 @@ public:
     QWidget* VisiblePanel() const;
     // The version label and the update picture lead here: no tab stays down.
     void ShowUpdatePanel();
+    // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
+    void TurnTab(int step);
 
     // The countdown.
     void MyImgButtonSingleStartClick();

@@ -6,6 +6,8 @@
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 
 namespace horalux {
@@ -145,6 +147,20 @@ void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor)
     const int x = control->x() + glyphWidth + spacing + control->fontMetrics().horizontalAdvance(caption.left(gap + 1));
     editor->move(x, control->y() + (control->height() - editor->height()) / 2);
     editor->raise();
+    NameAfterCaption(control, editor);
+}
+
+void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<TMyGlyphControl*>(control));
+    if (!accessible)
+        return;
+    const QString name = accessible->text(QAccessible::Name);
+    editor->setAccessibleName(name);
+    // A list box is read by the entry it shows on this platform, whatever its name: the caption
+    // then comes as its description.
+    if (qobject_cast<QComboBox*>(editor))
+        editor->setAccessibleDescription(name);
 }
 
 }  // namespace horalux

@@ -52,4 +52,8 @@ QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const
 // the caption leaves room for it: the caption stays one translatable text.
 void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor);
 
+// Gives `editor` the name a screen reader reads for the control whose caption it completes:
+// "In … Minuten" for the minutes, "Hinweiston" for the sound list. PlaceInCaptionGap does this.
+void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor);
+
 }  // namespace horalux

@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "AlarmSound.h"
 #include "CrashHandler.h"
 #include "Folders.h"
@@ -46,6 +47,8 @@ int main(int argc, char* argv[])
 
     UseGStreamerBackend();
     QApplication app(argc, argv);
+    // Before the first window: Qt keeps what it was first told about each control.
+    InstallAccessibleControls();
     QApplication::setApplicationName("Horalux");
     QApplication::setApplicationVersion(ProgramVersion::Text());
     QApplication::setDesktopFileName("horalux");

@@ -1,7 +1,9 @@
+#include "AccessibleControls.h"
 #include "ClickLabel.h"
 #include "MyImgButton.h"
 #include "UnitMain.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QWindow>
 
@@ -29,6 +31,8 @@ protected:
 class NavigationTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallAccessibleControls(); }
+
     void init()
     {
         form = new TFormMain(false, QString());
@@ -112,6 +116,67 @@ private slots:
         QVERIFY(label->geometry().contains(beside));
         PressThroughWindow(beside);
         QCOMPARE(presses.count, 1);
+    }
+
+    // What a screen reader reads of the window's own pieces: the tabs as tabs, the editors in a
+    // caption's gap by that caption, the display by its time, the pictures by a name.
+    void AScreenReaderReadsTheWindowsPieces_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        const auto row = [](const char* object, QAccessible::Role role, const QString& name,
+                            const QString& description = {}) {
+            QTest::newRow(object) << object << int(role) << name << description;
+        };
+        row("MyImgButtonMulti", QAccessible::PageTab, "Aufgabenliste");
+        row("MyImgButtonClose", QAccessible::Button, "In den Infobereich schließen");
+        row("RzSpinnerSingleMinutes", QAccessible::SpinBox, QString::fromUtf8("In … Minuten"));
+        row("RzDateTimeEditSingleTime", QAccessible::SpinBox, QString::fromUtf8("Um … Uhr"));
+        // A list box is read by its entry; the caption it belongs to comes as the description.
+        row("RzComboBoxSingleAcustic", QAccessible::ComboBox, "Alarm1", "Hinweiston:");
+        row("RzLEDDisplaySingle", QAccessible::StaticText, "00:00:00");
+        row("ImageLink", QAccessible::Link, "Horalux im Web");
+    }
+    void AScreenReaderReadsTheWindowsPieces()
+    {
+        QFETCH(QString, object);
+        auto* widget = form->findChild<QWidget*>(object);
+        QVERIFY(widget);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        if (!description.isEmpty())
+            QCOMPARE(accessible->text(QAccessible::Description), description);
+    }
+
+    void CtrlTabTurnsTheTabsAsAClickWould()
+    {
+        QTest::keyClick(form, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
+        QVERIFY(form->MyImgButtonMulti->Down());
+        QVERIFY(!form->MyImgButtonSingle->Down());
+        QTest::keyClick(form, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelSettings);
+        QTest::keyClick(form, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelSingle);
+        QTest::keyClick(form, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelSettings);
+        QVERIFY(form->MyImgButtonSettings->hasFocus());
+    }
+
+    void TheVersionLabelIsReachedAndOpenedByKeyboard()
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->RzLabelUpdate);
+        QCOMPARE(accessible->role(), QAccessible::Link);
+        form->RzLabelUpdate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->RzLabelUpdate, Qt::Key_Space);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelUpdate);
     }
 
     void HidingAndShowingKeepsThePanel()

@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "AlarmSound.h"
 #include "EventLoopWait.h"
 #include "ImageList.h"
@@ -131,6 +132,7 @@ private slots:
     void initTestCase()
     {
         UseGStreamerBackend();
+        InstallAccessibleControls();
         QVERIFY(UsePrivateHome(home));
     }
 

@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
 #include "MessageChannel.h"
@@ -51,6 +52,8 @@ void WatchReports(QtMsgType type, const QMessageLogContext&, const QString&)
 class StartUpTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallAccessibleControls(); }
+
     void init()
     {
         folder = std::make_unique<QTemporaryDir>();
