@@ -215,6 +215,10 @@ QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    // Both programs draw their borderless windows on a plain widget, which Qt would describe as
+    // a nameless filler: it is the window.
+    if (className == QLatin1String("QWidget") && static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String(TMyImgButton::staticMetaObject.className()))
         return new TAccessibleImgButton(static_cast<TMyImgButton*>(object));
     if (className == QLatin1String(TMyCheckBox::staticMetaObject.className())) {
