@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window as a screen reader meets it: every control has a role and a name; the tabs, a
 # check box and the countdown work through the actions the accessibility layer offers; and the
-# countdown starts from the keyboard alone. The listing of the window is printed and written to
-# build/screenshots/accessibility-main.txt, beside the screenshots.
+# countdown starts and the tabs turn from the keyboard alone. The listing of the window is printed
+# and written to build/screenshots/accessibility-main.txt, beside the screenshots.
 BIN=$1
 . "$(dirname "$0")/../support/accessibility.sh"
 SINGLE="$ROOT\\Single"
@@ -95,7 +95,7 @@ atspi press "$app" "push button" Stoppen >/dev/null || fail "Stoppen has no acti
 wait_until 5 exec_is_zero || fail "Stop through its action left the countdown stored"
 stop_app
 
-echo "- from the keyboard alone: Tab to Starten, Space starts the countdown"
+echo "- from the keyboard alone: Tab to Starten, Space starts the countdown, Ctrl+Tab turns the tabs"
 start_app
 window=$(windows_of "$app" Horalux | head -1)
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
@@ -111,5 +111,9 @@ done
   fail "Tab never reached Starten; the focus went through:"$'\n'"$(uniq "$WORK/focus-path")"
 xdotool key space
 wait_until 5 exec_is_set || fail "Space on Starten stored no countdown: $(store query "$SINGLE" 2>&1)"
+xdotool key ctrl+Tab
+wait_until 5 is_down "page tab" Aufgabenliste || fail "Ctrl+Tab did not turn to the task list"
+xdotool key ctrl+Prior
+wait_until 5 is_down "page tab" "Einmalige Aufgabe" || fail "Ctrl+PageUp did not turn back to the first tab"
 stop_app
 echo "PASS"

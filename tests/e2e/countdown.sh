@@ -2,7 +2,8 @@
 # The countdown fires for real: sound to its end, the reminder program with "/single", the panel
 # reset; a countdown found overdue at start fires with "Fetch" and is dropped without it.
 BIN=$1
-. "$(dirname "$0")/../support/harness.sh"
+# Start is pressed as a screen reader presses it, through the accessibility layer.
+. "$(dirname "$0")/../support/accessibility.sh"
 
 # The programs in a folder of their own, with a reminder that only notes how it was started.
 APP=$WORK/app
@@ -79,9 +80,10 @@ xdotool mousemove $((X + 300)) $((Y + 460))  # nowhere in particular: no button 
 sleep 0.3
 import -window "$window" -crop 196x48+421+78 "$WORK/idle-display.png"
 import -window "$window" -crop 204x29+415+134 "$WORK/idle-buttons.png"
-xdotool mousemove $((X + 60)) $((Y + 70 + 100 + 38)) click --repeat 3 1  # into the minutes
+# Into the minutes field (61 to 125 across): the focus is not there at start, the first tab has it.
+xdotool mousemove $((X + 90)) $((Y + 70 + 100 + 38)) click --repeat 3 1
 xdotool key ctrl+a type 1
-xdotool mousemove $((X + 11 + 404 + 50)) $((Y + 70 + 64 + 14)) click 1  # Starten
+atspi press "$app" "push button" Starten >/dev/null || fail "Starten has no action"
 sleep 1.5
 store query "$SINGLE" | grep -q "^Minutes	int	1\$" || fail "Start did not store one minute: $(store query "$SINGLE")"
 xdotool mousemove $((X + 300)) $((Y + 460))
