@@ -133,8 +133,9 @@ void TFormMain::CreateChrome()
     // From anywhere in the window the keyboard turns the tabs as in other tabbed windows.
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(+1); });
+    // Ctrl+Shift+Tab arrives as Backtab, but a shortcut names it by Tab.
     for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(-1); });
 }
 

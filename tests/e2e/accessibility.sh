@@ -113,7 +113,9 @@ xdotool key space
 wait_until 5 exec_is_set || fail "Space on Starten stored no countdown: $(store query "$SINGLE" 2>&1)"
 xdotool key ctrl+Tab
 wait_until 5 is_down "page tab" Aufgabenliste || fail "Ctrl+Tab did not turn to the task list"
+xdotool key ctrl+shift+Tab
+wait_until 5 is_down "page tab" "Einmalige Aufgabe" || fail "Ctrl+Shift+Tab did not turn back to the first tab"
 xdotool key ctrl+Prior
-wait_until 5 is_down "page tab" "Einmalige Aufgabe" || fail "Ctrl+PageUp did not turn back to the first tab"
+wait_until 5 is_down "page tab" "Einstellungen" || fail "Ctrl+PageUp did not turn back to the last tab"
 stop_app
 echo "PASS"

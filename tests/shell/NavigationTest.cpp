@@ -168,6 +168,8 @@ private slots:
         QTest::keyClick(form, Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(form->VisiblePanel(), form->RzPanelSettings);
         QVERIFY(form->MyImgButtonSettings->hasFocus());
+        QTest::keyClick(form, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
     }
 
     void TheVersionLabelIsReachedAndOpenedByKeyboard()
