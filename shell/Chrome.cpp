@@ -79,7 +79,6 @@ void TFormMain::CreateChrome()
                          "Tab_Mitte_hover", "Tab_Mitte_active"},
         ":/pictures/", this);
     auto* windowButtonPictures = new TImageList(QSize(30, 22), WindowButtonPictures(), ":/pictures/", this);
-    auto* updatePicture = new TImageList(QSize(16, 16), {"Update"}, ":/pictures/", this);
 
     MyImgButtonSingle = Tab(this, "MyImgButtonSingle", 10, tabPictures, "Tab_Links_", "Einmalige Aufgabe");
     MyImgButtonMulti = Tab(this, "MyImgButtonMulti", 160, tabPictures, "Tab_Mitte_", "Aufgabenliste");
@@ -102,6 +101,28 @@ void TFormMain::CreateChrome()
     RzPanelUpdate = Panel(this, "RzPanelUpdate");
     RzPanelSettings = Panel(this, "RzPanelSettings");
 
+    connect(MyImgButtonSingle, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelSingle); });
+    connect(MyImgButtonMulti, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelMulti); });
+    connect(MyImgButtonSettings, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonSettingsClick);
+    connect(MyImgButtonHelp, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonHelpClick);
+    connect(MyImgButtonMinimize, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonMinimizeClick);
+    connect(MyImgButtonClose, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonCloseClick);
+
+    MyImgButtonSingle->SetDown(true);
+    ShowPanel(RzPanelSingle);
+
+    // From anywhere in the window the keyboard turns the tabs as in other tabbed windows.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(+1); });
+    // Ctrl+Shift+Tab arrives as Backtab, but a shortcut names it by Tab.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(-1); });
+}
+
+void TFormMain::CreateBottomBar()
+{
+    auto* updatePicture = new TImageList(QSize(16, 16), {"Update"}, ":/pictures/", this);
     RzLabelUpdate = new TClickLabel(this);
     RzLabelUpdate->setObjectName("RzLabelUpdate");
     RzLabelUpdate->setGeometry(21, 448, 0, 16);
@@ -117,26 +138,9 @@ void TFormMain::CreateChrome()
     ImageLink->setCursor(Qt::PointingHandCursor);
     ImageLink->setAccessibleName("Horalux im Web");
 
-    connect(MyImgButtonSingle, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelSingle); });
-    connect(MyImgButtonMulti, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelMulti); });
-    connect(MyImgButtonSettings, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonSettingsClick);
-    connect(MyImgButtonHelp, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonHelpClick);
-    connect(MyImgButtonMinimize, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonMinimizeClick);
-    connect(MyImgButtonClose, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonCloseClick);
     connect(RzLabelUpdate, &TClickLabel::clicked, this, &TFormMain::ShowUpdatePanel);
     connect(ImageUpdate, &TMyImgButton::clicked, this, &TFormMain::ShowUpdatePanel);
     connect(ImageLink, &TClickLabel::clicked, this, &TFormMain::ImageLinkClick);
-
-    MyImgButtonSingle->SetDown(true);
-    ShowPanel(RzPanelSingle);
-
-    // From anywhere in the window the keyboard turns the tabs as in other tabbed windows.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(+1); });
-    // Ctrl+Shift+Tab arrives as Backtab, but a shortcut names it by Tab.
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(-1); });
 }
 
 void TFormMain::TurnTab(int step)

@@ -54,6 +54,8 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     CreateChrome();
     Kit = std::make_unique<TWidgetKit>(this);
     CreatePanelSingle();
+    // Last, so that the keyboard reaches it after the panels, as the eye does.
+    CreateBottomBar();
 
     MyTimer32Multi = new TMyTimer32(this);
     MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });

@@ -180,6 +180,7 @@ protected:
 private:
     void CreateChrome();
     void CreatePanelSingle();
+    void CreateBottomBar();
     void CreateAlarmSound();
     void CreateStoreRetry();
     void ShowRemaining(RealMs remaining);

@@ -172,6 +172,23 @@ private slots:
         QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
     }
 
+    // Tab follows the eye: the tabs and window buttons, the panel, then the bottom bar.
+    void TabGoesThroughTheWindowInReadingOrder()
+    {
+        QStringList order;
+        QWidget* widget = form->MyImgButtonSingle;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != form->MyImgButtonSingle);
+        const auto at = [&](const char* name) { return order.indexOf(name); };
+        QVERIFY2(at("MyImgButtonSettings") < at("MyImgButtonSingleStart"), qPrintable(order.join(" ")));
+        QVERIFY2(at("MyImgButtonSingleStart") < at("RzSpinnerSingleMinutes"), qPrintable(order.join(" ")));
+        QVERIFY2(at("MyCheckBoxSingleFetch") < at("RzLabelUpdate"), qPrintable(order.join(" ")));
+        QVERIFY2(at("RzLabelUpdate") < at("ImageLink"), qPrintable(order.join(" ")));
+    }
+
     void TheVersionLabelIsReachedAndOpenedByKeyboard()
     {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->RzLabelUpdate);
