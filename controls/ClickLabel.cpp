@@ -47,26 +47,20 @@ void TClickLabel::changeEvent(QEvent* event)
 
 void TClickLabel::focusInEvent(QFocusEvent* event)
 {
-    focusMark_ = KeyboardFocusAfter(*event, focusMark_);
+    keyboard_.Focus(*event);
     QLabel::focusInEvent(event);
-    update();
 }
 
 void TClickLabel::focusOutEvent(QFocusEvent* event)
 {
-    focusMark_ = KeyboardFocusAfter(*event, focusMark_);
+    keyboard_.Focus(*event);
     QLabel::focusOutEvent(event);
-    update();
 }
 
 void TClickLabel::keyPressEvent(QKeyEvent* event)
 {
-    if (!IsActivationKey(*event) || event->isAutoRepeat()) {
+    if (!keyboard_.Key(*event, [this] { Activate(); }))
         QLabel::keyPressEvent(event);
-        return;
-    }
-    focusMark_ = true;
-    Activate();
 }
 
 void TClickLabel::mousePressEvent(QMouseEvent* event)
@@ -83,7 +77,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 void TClickLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
-    if (focusMark_ && hasFocus()) {
+    if (keyboard_.ShowsMark()) {
         QPainter painter(this);
         PaintFocusMark(painter, rect());
     }

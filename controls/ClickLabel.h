@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyboardFocus.h"
+
 #include <QLabel>
 
 namespace horalux {
@@ -40,7 +42,7 @@ private:
     void Fit();
 
     bool fitToText_ = false;
-    bool focusMark_ = false;
+    TKeyboardFocus keyboard_{*this};
 };
 
 }  // namespace horalux

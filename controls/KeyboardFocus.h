@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRect>
+#include <QWidget>
 
 namespace horalux {
 
@@ -44,6 +45,46 @@ inline bool IsActivationKey(const QKeyEvent& event)
         return false;
     }
 }
+
+// The keyboard side of one of the kit's controls: whether it shows the focus mark, kept up to
+// date from its focus and key events, and its activation by key. The control forwards those
+// events here and passes on what this leaves alone.
+class TKeyboardFocus {
+public:
+    explicit TKeyboardFocus(QWidget& control) : control_(control) {}
+
+    bool ShowsMark() const { return mark_ && control_.hasFocus(); }
+
+    // From focusInEvent and focusOutEvent.
+    void Focus(const QFocusEvent& event)
+    {
+        mark_ = KeyboardFocusAfter(event, mark_);
+        control_.update();
+    }
+
+    // From keyPressEvent: false for a key that is not the control's to act on. Holding the key
+    // down acts once.
+    template <typename Activate>
+    bool Key(QKeyEvent& event, Activate activate)
+    {
+        if (!IsActivationKey(event))
+            return false;
+        if (!event.isAutoRepeat()) {
+            // Whoever works the control by keys wants to see where the focus is.
+            if (!mark_) {
+                mark_ = true;
+                control_.update();
+            }
+            activate();
+        }
+        event.accept();
+        return true;
+    }
+
+private:
+    QWidget& control_;
+    bool mark_ = false;
+};
 
 // A thin rounded frame just inside `area`.
 inline void PaintFocusMark(QPainter& painter, const QRect& area)

@@ -186,33 +186,19 @@ void TMyGlyphControl::Activate()
 
 void TMyGlyphControl::keyPressEvent(QKeyEvent* event)
 {
-    if (!IsActivationKey(*event)) {
+    if (!keyboard_.Key(*event, [this] { Activate(); }))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // Holding the key down toggles once.
-    if (!event->isAutoRepeat()) {
-        // Whoever works the control by keys wants to see where the focus is.
-        if (!keyboardFocus_) {
-            keyboardFocus_ = true;
-            update();
-        }
-        Activate();
-    }
-    event->accept();
 }
 
 void TMyGlyphControl::focusInEvent(QFocusEvent* event)
 {
-    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
-    update();
+    keyboard_.Focus(*event);
     QWidget::focusInEvent(event);
 }
 
 void TMyGlyphControl::focusOutEvent(QFocusEvent* event)
 {
-    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
-    update();
+    keyboard_.Focus(*event);
     QWidget::focusOutEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageList.h"
+#include "KeyboardFocus.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -84,7 +85,7 @@ public:
     // assistive tools click through here.
     void Activate();
     // Whether the focus mark is drawn: the control has focus and got it from the keyboard.
-    bool ShowsFocusMark() const { return keyboardFocus_ && hasFocus(); }
+    bool ShowsFocusMark() const { return keyboard_.ShowsMark(); }
 
     bool Hot() const { return hot_; }
     bool Pressed() const { return pressed_; }
@@ -133,7 +134,7 @@ private:
     bool pressed_ = false;
     bool clickPending_ = false;  // a single press whose release over the control is a click
     bool wordWrap_ = false;
-    bool keyboardFocus_ = false;  // the focus came from the keyboard, so the mark is shown
+    TKeyboardFocus keyboard_{*this};
     QPointer<TImageList> images_;
     int index_[GlyphSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     TMyGlyphAlign alignmentVertical_ = gaCenter;

@@ -245,7 +245,7 @@ void TMyImgButton::paintEvent(QPaintEvent*)
 
 bool TMyImgButton::ShowsFocusMark() const
 {
-    return keyboardFocus_ && hasFocus();
+    return keyboard_.ShowsMark();
 }
 
 void TMyImgButton::PaintFace(QPainter& painter) const
@@ -343,33 +343,19 @@ void TMyImgButton::Activate()
 
 void TMyImgButton::keyPressEvent(QKeyEvent* event)
 {
-    if (!IsActivationKey(*event)) {
+    if (!keyboard_.Key(*event, [this] { Activate(); }))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // Holding the key down clicks once.
-    if (!event->isAutoRepeat()) {
-        // Whoever works the button by keys wants to see where the focus is.
-        if (!keyboardFocus_) {
-            keyboardFocus_ = true;
-            update();
-        }
-        Activate();
-    }
-    event->accept();
 }
 
 void TMyImgButton::focusInEvent(QFocusEvent* event)
 {
-    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
-    update();
+    keyboard_.Focus(*event);
     QWidget::focusInEvent(event);
 }
 
 void TMyImgButton::focusOutEvent(QFocusEvent* event)
 {
-    keyboardFocus_ = KeyboardFocusAfter(*event, keyboardFocus_);
-    update();
+    keyboard_.Focus(*event);
     QWidget::focusOutEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageList.h"
+#include "KeyboardFocus.h"
 
 #include <QColor>
 #include <QPointer>
@@ -167,7 +168,7 @@ private:
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
     bool tab_ = false;
-    bool keyboardFocus_ = false;  // the focus came from the keyboard, so the mark is shown
+    TKeyboardFocus keyboard_{*this};
     int shortcutId_ = 0;          // Alt+ the caption's accelerator, or 0
     bool mouseInControl_ = false;
     bool downOffset_ = false;
