@@ -41,11 +41,46 @@ QString Description(const QWidget& widget, const TSpokenName& name)
     return name.FromHint ? QString() : widget.toolTip();
 }
 
-class TAccessibleImgButton : public QAccessibleWidget {
+// A control of the kit that one action works, exactly as a click does (its Activate), and that
+// offers the action only while it is enabled.
+template <typename Control>
+class TAccessibleClickable : public QAccessibleWidget {
 public:
-    explicit TAccessibleImgButton(TMyImgButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    TAccessibleClickable(Control* control, QAccessible::Role role, QString action)
+        : QAccessibleWidget(control, role), action_(std::move(action))
     {
         addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Widget().isEnabled())
+            names << action_;
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == action_)
+            Widget().Activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+protected:
+    Control& Widget() const { return *static_cast<Control*>(widget()); }
+    const QString& Action() const { return action_; }
+
+private:
+    QString action_;
+};
+
+class TAccessibleImgButton : public TAccessibleClickable<TMyImgButton> {
+public:
+    explicit TAccessibleImgButton(TMyImgButton* button)
+        : TAccessibleClickable(button, QAccessible::Button, pressAction())
+    {
     }
 
     QAccessible::Role role() const override
@@ -84,22 +119,6 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (Button().isEnabled())
-            names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            Button().Activate();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
     QStringList keyBindingsForAction(const QString& action) const override
     {
         if (action != pressAction())
@@ -111,18 +130,14 @@ public:
     }
 
 private:
-    TMyImgButton& Button() const { return *static_cast<TMyImgButton*>(widget()); }
+    TMyImgButton& Button() const { return Widget(); }
 };
 
 // The check box and the radio button differ only in their role and in what their action is
 // called: a check box is toggled, a radio button pressed.
-class TAccessibleGlyphControl : public QAccessibleWidget {
+class TAccessibleGlyphControl : public TAccessibleClickable<TMyGlyphControl> {
 public:
-    TAccessibleGlyphControl(TMyGlyphControl* control, QAccessible::Role role, QString action)
-        : QAccessibleWidget(control, role), action_(std::move(action))
-    {
-        addControllingSignal(QStringLiteral("clicked()"));
-    }
+    using TAccessibleClickable::TAccessibleClickable;
 
     QString text(QAccessible::Text kind) const override
     {
@@ -145,41 +160,23 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (Control().isEnabled())
-            names << action_;
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == action_)
-            Control().Activate();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
     QStringList keyBindingsForAction(const QString& action) const override
     {
-        if (action == action_)
+        if (action == Action())
             return {QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)};
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
 private:
-    TMyGlyphControl& Control() const { return *static_cast<TMyGlyphControl*>(widget()); }
-
-    QString action_;
+    TMyGlyphControl& Control() const { return Widget(); }
 };
 
 // A click label is a link: to the update panel, to the web.
-class TAccessibleClickLabel : public QAccessibleWidget {
+class TAccessibleClickLabel : public TAccessibleClickable<TClickLabel> {
 public:
-    explicit TAccessibleClickLabel(TClickLabel* label) : QAccessibleWidget(label, QAccessible::Link)
+    explicit TAccessibleClickLabel(TClickLabel* label)
+        : TAccessibleClickable(label, QAccessible::Link, pressAction())
     {
-        addControllingSignal(QStringLiteral("clicked()"));
     }
 
     QString text(QAccessible::Text kind) const override
@@ -189,24 +186,8 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (Label().isEnabled())
-            names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            Label().Activate();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
 private:
-    TClickLabel& Label() const { return *static_cast<TClickLabel*>(widget()); }
+    TClickLabel& Label() const { return Widget(); }
 };
 
 // Qt asks once for each class of the object's class chain, the most derived first, so a
