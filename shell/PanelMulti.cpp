@@ -177,7 +177,7 @@ void TPanelMulti::RefreshTaskView(const QString& title)
         if (const auto times = ReadTaskTimes(title.toStdString()))
             ShowTimes(row, *times);
         else
-            delete row;
+            DropRow(row);
         return;
     }
     if (RzListViewMulti->topLevelItemCount() == 0)
@@ -191,7 +191,7 @@ void TPanelMulti::RefreshTaskView(const QString& title)
         if (const auto found = stored.find(Folded(row->text(0))); found != stored.end())
             ShowTimes(row, found->second);
         else
-            delete row;
+            DropRow(row);
     }
 }
 
@@ -213,7 +213,18 @@ void TPanelMulti::AddTaskRow(const QString& title, TDateTime nextExec)
 
 void TPanelMulti::RemoveTaskRow(const QString& title)
 {
-    delete FindRow(title);
+    if (QTreeWidgetItem* row = FindRow(title))
+        DropRow(row);
+}
+
+void TPanelMulti::DropRow(QTreeWidgetItem* row)
+{
+    // The list would pass the selection on to a neighbour, which the user never chose: a second
+    // "Entfernen" must not remove it.
+    const bool selected = row->isSelected();
+    delete row;
+    if (selected)
+        RzListViewMulti->clearSelection();
 }
 
 QTreeWidgetItem* TPanelMulti::FindRow(const QString& title) const

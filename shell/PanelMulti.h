@@ -58,6 +58,7 @@ private:
     QTreeWidgetItem* MakeRow(const TaskTimes& times) const;
     void ShowTimes(QTreeWidgetItem* row, const TaskTimes& times) const;
     QTreeWidgetItem* FindRow(const QString& title) const;
+    void DropRow(QTreeWidgetItem* row);
     void RzListViewMultiChange();
 
     TFormMain& form_;

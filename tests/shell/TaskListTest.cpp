@@ -1,0 +1,298 @@
+#include "AccessibleControls.h"
+#include "EventLoopWait.h"
+#include "Folders.h"
+#include "MessageChannel.h"
+#include "Moments.h"
+#include "MyImgButton.h"
+#include "MyTimer.h"
+#include "PanelMulti.h"
+#include "PanelSingle.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "UnitMain.h"
+#include "WindowMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <optional>
+
+using namespace horalux;
+using horalux::test::Spin;
+using horalux::test::SpinUntil;
+
+namespace {
+
+struct StoredTask {
+    const char* title;
+    std::optional<TDateTime> nextExec;
+    std::optional<TDateTime> lastExec;
+};
+
+void StoreTasks(std::initializer_list<StoredTask> tasks)
+{
+    RegistryStore store;
+    store.OpenKey(keys::Root, true);
+    for (const StoredTask& task : tasks) {
+        store.OpenKey(keys::TaskKey(task.title), true);
+        store.WriteInteger(TaskRecord::Type, 1);
+        store.WriteInteger(TaskRecord::TypeMulti, 0);
+        store.WriteTime(TaskRecord::MultiTime, EncodeTime({8, 0, 0, 0}));
+        store.WriteBool(TaskRecord::Visual, false);
+        store.WriteBool(TaskRecord::Acustic, false);
+        store.WriteBool(TaskRecord::Fetch, true);
+        if (task.nextExec)
+            store.WriteDateTime(TaskRecord::NextExec, *task.nextExec);
+        if (task.lastExec)
+            store.WriteDateTime(TaskRecord::LastExec, *task.lastExec);
+    }
+}
+
+bool KeyExists(const char* title)
+{
+    RegistryStore store;
+    return store.KeyExists(keys::TaskKey(title));
+}
+
+// Answers the next message box that comes up with `button`, and keeps its text.
+class BoxAnswer : public QObject {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button) : button_(button)
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                icon = box->icon();
+                timer_.stop();
+                box->button(button_)->click();
+            }
+        });
+        timer_.start();
+    }
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+private:
+    QMessageBox::StandardButton button_;
+    QTimer timer_;
+};
+
+}  // namespace
+
+// The task list as a user sees and works it, and as the reminder program's messages change it.
+class TaskListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        InstallAccessibleControls();
+        // The dates below are written as a German user's locale shows them.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            qputenv(name, (folder->path() + "/" + name).toUtf8());
+        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
+        RegistryStore::UseDatabase(Folders::StoreFile());
+        runtime = Folders::RuntimeFolder();
+    }
+
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    void RowsShowTheStoreInTheOrderOfTheLanguage()
+    {
+        StoreTasks({
+            {"Clown", Wall(2026, 12, 24, 10, 0), Wall(2026, 12, 13, 9, 30, 5)},
+            {"ananas", Wall(2026, 12, 25, 0, 0), std::nullopt},
+            {"Birne", 0.0, Wall(2026, 11, 1, 0, 0)},
+            // Written by hand: no "NextExec", a "LastExec" of the wrong kind. It must not hide the rest.
+            {"Kaputt", std::nullopt, std::nullopt},
+        });
+        {
+            RegistryStore store;
+            store.OpenKey(keys::TaskKey("Kaputt"), true);
+            store.WriteInteger(TaskRecord::LastExec, 3);
+        }
+        Start();
+        QCOMPARE(List()->Titles(), QStringList({"ananas", "Birne", "Clown", "Kaputt"}));
+        QCOMPARE(Row("ananas"), QStringList({"ananas", "25.12.2026", "nicht ausgeführt"}));
+        QCOMPARE(Row("Birne"), QStringList({"Birne", "deaktiviert", "01.11.2026"}));
+        QCOMPARE(Row("Clown"), QStringList({"Clown", "24.12.2026 10:00:00", "13.12.2026 09:30:05"}));
+        QCOMPARE(Row("Kaputt"), QStringList({"Kaputt", "deaktiviert", "nicht ausgeführt"}));
+
+        // The title in green and bold, the next reminder bold, the last one regular.
+        const QTreeWidgetItem* row = List()->RzListViewMulti->topLevelItem(0);
+        QCOMPARE(row->foreground(0).color(), QColor(79, 167, 5));
+        QVERIFY(row->font(0).bold() && row->font(1).bold() && !row->font(2).bold());
+        QCOMPARE(List()->RzListViewMulti->headerItem()->text(1), QString("Nächste Erinnerung"));
+    }
+
+    void RemovingATaskAsksFirst()
+    {
+        StoreTasks({{"Arzt", Wall(2030, 1, 1, 9, 0), std::nullopt}, {"Zahnarzt", Wall(2030, 1, 2, 9, 0), std::nullopt}});
+        Start();
+        TPanelMulti* list = List();
+        QVERIFY(!list->MyImgButtonMultiEdit->isEnabled() && !list->MyImgButtonMultiDelete->isEnabled());
+
+        // Delete with nothing selected asks nothing and removes nothing.
+        list->RzListViewMulti->setFocus();
+        {
+            BoxAnswer answer(QMessageBox::Yes);
+            QTest::keyClick(list->RzListViewMulti, Qt::Key_Delete);
+            Spin(100);
+            QVERIFY2(answer.text.isEmpty(), qPrintable(answer.text));
+        }
+        QCOMPARE(list->Titles().size(), 2);
+
+        Select("Arzt");
+        QVERIFY(list->MyImgButtonMultiEdit->isEnabled() && list->MyImgButtonMultiDelete->isEnabled());
+        {
+            BoxAnswer answer(QMessageBox::No);
+            QTest::mouseClick(list->MyImgButtonMultiDelete, Qt::LeftButton);
+            QCOMPARE(answer.text, QString("Sind Sie sicher, dass Sie die Aufgabe\r\n\"Arzt\" löschen möchten?"));
+            QCOMPARE(answer.icon, QMessageBox::Question);
+        }
+        QVERIFY(KeyExists("Arzt"));
+        QCOMPARE(list->Titles(), QStringList({"Arzt", "Zahnarzt"}));
+        {
+            BoxAnswer answer(QMessageBox::Yes);
+            QTest::keyClick(list->RzListViewMulti, Qt::Key_Delete);
+            QVERIFY(!answer.text.isEmpty());
+        }
+        QVERIFY(!KeyExists("Arzt"));
+        QVERIFY(KeyExists("Zahnarzt"));
+        QCOMPARE(list->Titles(), QStringList({"Zahnarzt"}));
+        QCOMPARE(form->MultiExec, Wall(2030, 1, 2, 9, 0));
+        QVERIFY(!list->MyImgButtonMultiDelete->isEnabled());
+
+        // The reminder program may delete the key while the question is up: the row just goes.
+        Select("Zahnarzt");
+        {
+            BoxAnswer answer(QMessageBox::Yes);
+            RegistryStore().DeleteKey(keys::TaskKey("Zahnarzt"));
+            QTest::mouseClick(list->MyImgButtonMultiDelete, Qt::LeftButton);
+        }
+        QVERIFY(list->Titles().isEmpty());
+        QCOMPARE(form->MultiExec, 0.0);
+    }
+
+    void TheListFollowsTheFiringOfATask()
+    {
+        StoreTasks({{"Tee", Wall(2026, 12, 13, 8, 0), std::nullopt}, {"Post", Wall(2026, 12, 13, 9, 0), std::nullopt}});
+        Start();
+        QCOMPARE(Row("Tee"), QStringList({"Tee", "13.12.2026 08:00:00", "nicht ausgeführt"}));
+        const TDateTime now = Wall(2026, 12, 13, 8, 0, 1);
+        form->Now = [now] { return Moment{Utc(2026, 12, 13, 8, 0, 1), now}; };
+        form->ComputeMultiExec();
+        form->MyTimer32MultiTimer();
+        QCOMPARE(Row("Tee"), QStringList({"Tee", "14.12.2026 08:00:00", "13.12.2026 08:00:01"}));
+        QCOMPARE(Row("Post"), QStringList({"Post", "13.12.2026 09:00:00", "nicht ausgeführt"}));
+    }
+
+    void TheReminderProgramsMessagesReachTheHiddenWindow()
+    {
+        StoreTasks({{"Arzt", Wall(2030, 1, 1, 9, 0), std::nullopt},
+                    {"Bank", Wall(2030, 1, 1, 10, 0), std::nullopt},
+                    {"Chor", Wall(2030, 1, 1, 11, 0), std::nullopt}});
+        Start();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->MultiExec, Wall(2030, 1, 1, 9, 0));
+
+        // Two reminders snoozed one after the other: each message refreshes the rows and re-arms
+        // the tick on the earliest task over all of them.
+        Snooze("Arzt", Wall(2030, 1, 1, 12, 0));
+        QVERIFY(SpinUntil([this] { return Row("Arzt").value(1) == "01.01.2030 12:00:00"; }));
+        QCOMPARE(form->MultiExec, Wall(2030, 1, 1, 10, 0));
+        Snooze("Chor", Wall(2030, 1, 1, 9, 30));
+        QVERIFY(SpinUntil([this] { return Row("Chor").value(1) == "01.01.2030 09:30:00"; }));
+        QCOMPARE(form->MultiExec, Wall(2030, 1, 1, 9, 30));
+        QVERIFY(form->MyTimer32Multi->Enabled());
+
+        // A finished one-time task deleted by its reminder loses its row, selected or not.
+        Select("Bank");
+        RegistryStore().DeleteKey(keys::TaskKey("Bank"));
+        PostWindowMessage(runtime, Handle(), WindowMessages::UpdateTaskView);
+        QVERIFY(SpinUntil([this] { return List()->Titles() == QStringList({"Arzt", "Chor"}); }));
+        QVERIFY(!List()->MyImgButtonMultiDelete->isEnabled());
+        QVERIFY(!form->isVisible());
+    }
+
+    void ACountdownMessageReplacesTheRunningCountdown()
+    {
+        StoreTasks({});
+        Start();
+        QTest::mouseClick(form->RzPanelSingle->MyImgButtonSingleStart, Qt::LeftButton);
+        const TDateTime started = form->RzPanelSingle->SingleExec;
+        QVERIFY(started > 0);
+        const TDateTime snoozed = started + 1.0 / 24;
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Single, true);
+            store.WriteDateTime(SingleTaskRecord::Exec, snoozed);
+            store.WriteInteger(SingleTaskRecord::Minutes, 65);
+            store.WriteInteger(SingleTaskRecord::Type, 0);
+        }
+        PostWindowMessage(runtime, Handle(), WindowMessages::StartSingleExec);
+        QVERIFY(SpinUntil([this, snoozed] { return form->RzPanelSingle->SingleExec == snoozed; }));
+        QVERIFY(form->RzPanelSingle->MyTimer32Single->Enabled());
+        QVERIFY(form->RzPanelSingle->MyImgButtonSingleStop->isEnabled());
+    }
+
+private:
+    void Start()
+    {
+        form = new TFormMain(false, runtime);
+        form->FormCreate("");
+        QVERIFY(!form->IsEnding());
+    }
+
+    static qint32 Handle() { return static_cast<qint32>(QCoreApplication::applicationPid()); }
+
+    // What the reminder program does when its window closes with the repeat box checked.
+    void Snooze(const char* title, TDateTime next)
+    {
+        {
+            RegistryStore store;
+            store.OpenKey(keys::TaskKey(title), true);
+            store.WriteDateTime(TaskRecord::NextExec, next);
+        }
+        PostWindowMessage(runtime, Handle(), WindowMessages::GetMultiExec);
+    }
+
+    TPanelMulti* List() const { return form->RzPanelMulti; }
+
+    QStringList Row(const QString& title) const
+    {
+        const auto rows = List()->RzListViewMulti->findItems(title, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (rows.isEmpty())
+            return {};
+        return {rows[0]->text(0), rows[0]->text(1), rows[0]->text(2)};
+    }
+
+    void Select(const QString& title)
+    {
+        const auto rows = List()->RzListViewMulti->findItems(title, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        QVERIFY(!rows.isEmpty());
+        List()->RzListViewMulti->setCurrentItem(rows[0]);
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString runtime;
+    TFormMain* form = nullptr;
+};
+
+QTEST_MAIN(TaskListTest)
+#include "TaskListTest.moc"
