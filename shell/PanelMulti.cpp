@@ -93,9 +93,13 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
     RzListViewMulti->setColumnWidth(0, 190);
     RzListViewMulti->setColumnWidth(1, 190);
     RzListViewMulti->setColumnWidth(2, 196);
-    RzListViewMulti->setStyleSheet(QString("QTreeWidget#RzListViewMulti { background: %1; color: black; "
-                                           "border: 1px solid %2; }")
-                                       .arg(Ground.name(), Green.name()));
+    RzListViewMulti->setStyleSheet(
+        QString("QTreeWidget#RzListViewMulti { background: %1; color: black; border: 1px solid %2;"
+                "  selection-background-color: #c5eba6; selection-color: black; }"
+                "QTreeWidget#RzListViewMulti::item { padding: 2px 0; }"
+                "QTreeWidget#RzListViewMulti QHeaderView::section { background: %2; color: white; font-weight: bold;"
+                "  border: none; border-right: 1px solid %1; padding: 3px 4px; }")
+            .arg(Ground.name(), Green.name()));
     RzListViewMulti->setAccessibleName("Aufgabenliste");
     RzListViewMulti->installEventFilter(this);
 
