@@ -1,0 +1,213 @@
+// Task list figures with 10,000 tasks in the store: building the list, bringing every row up to
+// date, and adding the row of a new task into the sorted list.
+//
+// Each figure comes twice: with the window hidden (the list as start-up builds it, before the
+// window is shown) and with the window on screen and the task list page up, where the time
+// includes what Qt does after the call returns before the user sees the result: the deferred
+// layout of the rows and one paint.
+#include "AccessibleControls.h"
+#include "PanelMulti.h"
+#include "PrivateHome.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "UnitMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+using namespace horalux;
+
+namespace {
+
+constexpr int TaskCount = 10'000;
+// 2026-01-01, the first day over which the tasks' next reminders spread.
+constexpr TDateTime FirstDay = 46023;
+
+// Titles as people type them: German words with and without umlauts, in every letter case, so
+// that sorting has the work it has on a real list.
+constexpr std::array Subjects{
+    "Arzt", "zahnarzt", "Müll", "altpapier", "Blumen", "Ölwechsel", "Geburtstag", "steuer",
+    "Übungen", "Rechnung", "YOGA", "ananas", "Birne", "Zeitung", "E-Mail", "TÜV",
+    "wäsche", "Backup", "Äpfel", "Strom", "miete", "Impfung", "Friseur", "Elternabend",
+};
+constexpr std::array Actions{
+    "Termin", "abholen", "gießen", "bezahlen", "Mama anrufen", "kündigen", "prüfen", "rausbringen",
+    "bestellen", "Erinnerung", "verlängern", "ablesen", "sichern", "vorbereiten", "nachsehen",
+};
+
+std::string MixedCase(const std::string& typed, std::mt19937& random)
+{
+    const QString title = QString::fromStdString(typed);
+    switch (random() % 4) {
+    case 0: return typed;
+    case 1: return title.toLower().toStdString();
+    case 2: return title.toUpper().toStdString();
+    default: return (title.left(1).toUpper() + title.mid(1)).toStdString();
+    }
+}
+
+// The number makes each title unique, also without regard to letter case, as the store needs.
+std::string TitleOf(int number, std::mt19937& random)
+{
+    std::string title = std::string(Subjects[random() % Subjects.size()]) + " " + Actions[random() % Actions.size()];
+    switch (random() % 3) {
+    case 0: return MixedCase(title, random) + " " + std::to_string(number);
+    case 1: return std::to_string(number) + ". " + MixedCase(title, random);
+    default: return MixedCase(title, random) + " (" + std::to_string(number) + ")";
+    }
+}
+
+// 10,000 repeating tasks as the wizard writes them. Their next reminders spread over a year at
+// any minute of the day, one in twenty is switched off, and about half have fired before.
+void FillStore()
+{
+    std::mt19937 random(4711);
+    RegistryStore::WriteAtomically([&] {
+        RegistryStore store;
+        for (int i = 0; i < TaskCount; ++i) {
+            store.OpenKey(keys::TaskKey(TitleOf(i, random)), true);
+            store.WriteString(TaskRecord::Text, "Nicht vergessen: Aufgabe " + std::to_string(i));
+            store.WriteBool(TaskRecord::Fetch, true);
+            store.WriteBool(TaskRecord::Visual, true);
+            store.WriteBool(TaskRecord::Acustic, i % 3 != 0);
+            store.WriteString(TaskRecord::Soundfile, "Alarm1");
+            store.WriteInteger(TaskRecord::Type, 1);
+            store.WriteInteger(TaskRecord::TypeMulti, static_cast<int>(random() % 5));
+            const TDateTime minute = static_cast<double>(random() % 1440) / 1440.0;
+            store.WriteTime(TaskRecord::MultiTime, minute);
+            const bool off = random() % 20 == 0;
+            const TDateTime next = off ? 0 : FirstDay + static_cast<double>(random() % 365) + minute;
+            store.WriteDateTime(TaskRecord::NextExec, next);
+            if (random() % 2 == 0)
+                store.WriteDateTime(TaskRecord::LastExec, (off ? FirstDay : next) - 1 - random() % 30);
+        }
+    });
+}
+
+// The main window of the whole run, built as the program builds it; its task list page is the one
+// on show whenever the window is.
+TFormMain* form = nullptr;
+TPanelMulti* Panel()
+{
+    return form->RzPanelMulti;
+}
+
+// Puts the window on screen or takes it off, as the benchmark's "shown" argument asks, with
+// everything that causes done before the timing starts.
+void ShowWindow(bool shown)
+{
+    if (shown) {
+        form->ShowPanel(Panel());
+        form->show();
+    } else {
+        form->hide();
+    }
+    QCoreApplication::processEvents();
+}
+
+// After the call: with the window on screen, what Qt does before the user sees the change.
+void SettleIfShown(bool shown)
+{
+    if (shown)
+        QCoreApplication::processEvents();
+}
+
+void BM_FillTaskView(benchmark::State& state)
+{
+    const bool shown = state.range(0) != 0;
+    ShowWindow(shown);
+    QTreeWidget* list = Panel()->RzListViewMulti;
+    for (auto _ : state) {
+        // Start-up fills an empty list; removing last run's rows is not part of that.
+        state.PauseTiming();
+        list->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Panel()->FillTaskView();
+        SettleIfShown(shown);
+    }
+    state.counters["rows"] = list->topLevelItemCount();
+}
+BENCHMARK(BM_FillTaskView)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshWholeTaskView(benchmark::State& state)
+{
+    const bool shown = state.range(0) != 0;
+    ShowWindow(shown);
+    Panel()->FillTaskView();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        Panel()->RefreshTaskView(QString());
+        SettleIfShown(shown);
+    }
+    state.counters["rows"] = Panel()->RzListViewMulti->topLevelItemCount();
+}
+BENCHMARK(BM_RefreshWholeTaskView)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// New titles spread over the alphabet, so the row lands at the top, in the middle and at the end.
+const std::array NewTitles{
+    QStringLiteral("Abfall rausbringen"), QStringLiteral("mülltonne Putzen"), QStringLiteral("Zählerstand ablesen"),
+    QStringLiteral("übergabe vorbereiten"), QStringLiteral("Kfz-Steuer"), QStringLiteral("yoga kurs"),
+};
+
+void BM_AddTaskRow(benchmark::State& state)
+{
+    const bool shown = state.range(0) != 0;
+    ShowWindow(shown);
+    Panel()->FillTaskView();
+    QCoreApplication::processEvents();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QString& title = NewTitles[next++ % NewTitles.size()];
+        Panel()->AddTaskRow(title, FirstDay + 100.5);
+        SettleIfShown(shown);
+        state.PauseTiming();
+        Panel()->RemoveTaskRow(title);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = Panel()->RzListViewMulti->topLevelItemCount();
+}
+// A fixed count: taking the row out again between runs costs far more than adding it, and the
+// library's own choice of count would spend most of a minute on that.
+BENCHMARK(BM_AddTaskRow)->ArgName("shown")->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The store and everything Qt keeps in the user's folders stay in a folder of this run.
+    QTemporaryDir home;
+    if (!UsePrivateHome(home)) {
+        std::fprintf(stderr, "cannot make a private home folder\n");
+        return 1;
+    }
+    RegistryStore::UseDatabase(QFile::encodeName(home.filePath("config/registry.db")).toStdString());
+    // The program's users sort and read dates the German way.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    QApplication app(argc, argv);
+    InstallAccessibleControls();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    FillStore();
+    auto window = std::make_unique<TFormMain>(false, home.filePath("runtime"));
+    form = window.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    form = nullptr;
+    return 0;
+}
