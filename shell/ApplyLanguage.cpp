@@ -3,13 +3,11 @@
 #include "CrashHandler.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
-#include "SoundList.h"
+#include "PanelMulti.h"
+#include "PanelSingle.h"
 #include "StoreKeys.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QDir>
 #include <QMessageBox>
 
@@ -43,11 +41,8 @@ void TFormMain::ApplyLanguage(QString name)
     store.CloseKey();
 
     // Texts that code composes from the run-time table.
-    RzLabelSingleTextInfo->setText(Text(0) + "\n" + Text(1));
-    RzMemoSingleText->setAccessibleName(Text(0) + " " + Text(1));
-    RzComboBoxSingleAcustic->setItemText(OwnFileEntry, Text(35));
-
-    RefreshTaskView(QString());
+    RzPanelSingle->ApplyTexts();
+    RzPanelMulti->ApplyTexts();
     if (TrayShow)
         TrayShow->setText(Text(33));
     if (TrayExit)

@@ -1,9 +1,15 @@
 #include "UnitMain.h"
 
 #include "ClickLabel.h"
+#include "ContentPanel.h"
 #include "ImageList.h"
 #include "MyImgButton.h"
+#include "PanelMulti.h"
+#include "PanelMultiStep1.h"
+#include "PanelMultiStep2.h"
+#include "PanelSingle.h"
 #include "WebAddresses.h"
+#include "WidgetKit.h"
 
 #include <QDesktopServices>
 #include <QShortcut>
@@ -14,8 +20,6 @@
 namespace horalux {
 
 namespace {
-
-constexpr QRect PanelArea(11, 70, 618, 362);
 
 TMyImgButton* ImageButton(QWidget* parent, const char* name, const QRect& geometry, TImageList* images,
                           const QString& normal, const QString& hot, const QString& pressed)
@@ -47,17 +51,6 @@ TMyImgButton* Tab(QWidget* parent, const char* name, int x, TImageList* images, 
     white.setColor(QPalette::WindowText, Qt::white);
     tab->setPalette(white);
     return tab;
-}
-
-QWidget* Panel(QWidget* parent, const char* name)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    panel->setGeometry(PanelArea);
-    // A press on a panel must not drag the window.
-    panel->setAttribute(Qt::WA_NoMousePropagation);
-    panel->hide();
-    return panel;
 }
 
 QStringList WindowButtonPictures()
@@ -94,13 +87,6 @@ void TFormMain::CreateChrome()
     MyImgButtonMinimize->setAccessibleName("Minimieren");
     MyImgButtonClose->setAccessibleName("In den Infobereich schließen");
 
-    RzPanelSingle = Panel(this, "RzPanelSingle");
-    RzPanelMulti = Panel(this, "RzPanelMulti");
-    RzPanelMultiStep1 = Panel(this, "RzPanelMultiStep1");
-    RzPanelMultiStep2 = Panel(this, "RzPanelMultiStep2");
-    RzPanelUpdate = Panel(this, "RzPanelUpdate");
-    RzPanelSettings = Panel(this, "RzPanelSettings");
-
     connect(MyImgButtonSingle, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelSingle); });
     connect(MyImgButtonMulti, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelMulti); });
     connect(MyImgButtonSettings, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonSettingsClick);
@@ -109,7 +95,6 @@ void TFormMain::CreateChrome()
     connect(MyImgButtonClose, &TMyImgButton::clicked, this, &TFormMain::MyImgButtonCloseClick);
 
     MyImgButtonSingle->SetDown(true);
-    ShowPanel(RzPanelSingle);
 
     // From anywhere in the window the keyboard turns the tabs as in other tabbed windows.
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
@@ -118,6 +103,17 @@ void TFormMain::CreateChrome()
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { TurnTab(-1); });
+}
+
+void TFormMain::CreatePanels()
+{
+    RzPanelSingle = new TPanelSingle(*this, *Kit);
+    RzPanelMulti = new TPanelMulti(*this, *Kit);
+    RzPanelMultiStep1 = new TPanelMultiStep1(*this, *Kit);
+    RzPanelMultiStep2 = new TPanelMultiStep2(*this, *Kit);
+    RzPanelUpdate = new TContentPanel(this, "RzPanelUpdate");
+    RzPanelSettings = new TContentPanel(this, "RzPanelSettings");
+    ShowPanel(RzPanelSingle);
 }
 
 void TFormMain::CreateBottomBar()

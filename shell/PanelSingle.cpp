@@ -1,5 +1,5 @@
 // The countdown: one reminder without a name, in N minutes or at a time of day.
-#include "UnitMain.h"
+#include "PanelSingle.h"
 
 #include "AlarmSound.h"
 #include "Countdown.h"
@@ -9,7 +9,9 @@
 #include "MyTimer.h"
 #include "RegistryStore.h"
 #include "SoundChooser.h"
+#include "SoundList.h"
 #include "StoreKeys.h"
+#include "UnitMain.h"
 #include "WidgetKit.h"
 #include "WindowActions.h"
 
@@ -22,38 +24,10 @@
 
 namespace horalux {
 
-namespace {
-
-constexpr int MaxTextLength = 250;
-
-// Keeps a memo at its maximum length, however the text got there.
-void LimitLength(QPlainTextEdit* memo, int maximum)
+TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
+    : TContentPanel(&form, "RzPanelSingle"), form_(form)
 {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maximum] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maximum)
-            return;
-        memo->setPlainText(text.left(maximum));
-        memo->moveCursor(QTextCursor::End);
-    });
-}
-
-TimeOfDay ToTimeOfDay(const QTime& time)
-{
-    return {time.hour(), time.minute(), 0, 0};
-}
-
-QTime ToQTime(TDateTime value)
-{
-    const TimeOfDay t = DecodeTime(value);
-    return QTime(t.hour, t.minute);
-}
-
-}  // namespace
-
-void TFormMain::CreatePanelSingle()
-{
-    QWidget* panel = RzPanelSingle;
+    QWidget* panel = this;
     PanelLabel(panel, "RzLabelSingleTitle", "Einmalige Aufgabe", QRect(12, 8, 380, 22), true)
         ->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
     PanelLabel(panel, "RzLabelSingleInfo", "Erstellt eine Aufgabe, die Sie einmalig erinnert.", QRect(12, 32, 380, 18));
@@ -65,8 +39,8 @@ void TFormMain::CreatePanelSingle()
     RzLEDDisplaySingle->setFrameShape(QFrame::NoFrame);
     RzLEDDisplaySingle->setStyleSheet("color: #4fa705; background: #1a1a1a; border-radius: 4px;");
     ShowRemaining(0);
-    MyImgButtonSingleStart = Kit->ActionButton(panel, "MyImgButtonSingleStart", "Starten", QPoint(404, 64));
-    MyImgButtonSingleStop = Kit->ActionButton(panel, "MyImgButtonSingleStop", "Stoppen", QPoint(509, 64));
+    MyImgButtonSingleStart = kit.ActionButton(panel, "MyImgButtonSingleStart", "Starten", QPoint(404, 64));
+    MyImgButtonSingleStop = kit.ActionButton(panel, "MyImgButtonSingleStop", "Stoppen", QPoint(509, 64));
     MyImgButtonSingleStop->setEnabled(false);
 
     RzPanelSingleWork = new QWidget(panel);
@@ -76,7 +50,7 @@ void TFormMain::CreatePanelSingle()
 
     PanelLabel(work, "RzLabelSingleWhen", " Wann soll die Aufgabe ausgelöst werden?", QRect(8, 0, 600, 18), true);
     MyRadioButtonSingleMinutes =
-        Kit->RadioButton(work, "MyRadioButtonSingleMinutes", "In                   Minuten", QRect(16, 26, 200, 24));
+        kit.RadioButton(work, "MyRadioButtonSingleMinutes", "In                   Minuten", QRect(16, 26, 200, 24));
     RzSpinnerSingleMinutes = new QSpinBox(work);
     RzSpinnerSingleMinutes->setObjectName("RzSpinnerSingleMinutes");
     RzSpinnerSingleMinutes->setRange(1, 1440);
@@ -84,7 +58,7 @@ void TFormMain::CreatePanelSingle()
     RzSpinnerSingleMinutes->resize(64, 22);
     RzSpinnerSingleMinutes->setStyleSheet(FieldStyleSheet);
     MyRadioButtonSingleTime =
-        Kit->RadioButton(work, "MyRadioButtonSingleTime", "Um                   Uhr", QRect(240, 26, 200, 24));
+        kit.RadioButton(work, "MyRadioButtonSingleTime", "Um                   Uhr", QRect(240, 26, 200, 24));
     RzDateTimeEditSingleTime = new QTimeEdit(work);
     RzDateTimeEditSingleTime->setObjectName("RzDateTimeEditSingleTime");
     RzDateTimeEditSingleTime->setDisplayFormat("hh:mm");
@@ -101,11 +75,11 @@ void TFormMain::CreatePanelSingle()
     RzMemoSingleText->setGeometry(150, 86, 456, 56);
     RzMemoSingleText->setStyleSheet(FieldStyleSheet);
     RzMemoSingleText->setTabChangesFocus(true);  // a text of one reminder needs no tabs; the keyboard moves on
-    LimitLength(RzMemoSingleText, MaxTextLength);
+    LimitLength(RzMemoSingleText, MaxReminderTextLength);
 
     PanelLabel(work, "RzLabelSingleTypes", " Wie möchten Sie erinnert werden?", QRect(8, 154, 600, 18), true);
-    MyCheckBoxSingleVisual = Kit->CheckBox(work, "MyCheckBoxSingleVisual", "Hinweisfenster", QRect(16, 180, 150, 22));
-    MyCheckBoxSingleAcustic = Kit->CheckBox(work, "MyCheckBoxSingleAcustic", "Hinweiston:", QRect(180, 180, 110, 22));
+    MyCheckBoxSingleVisual = kit.CheckBox(work, "MyCheckBoxSingleVisual", "Hinweisfenster", QRect(16, 180, 150, 22));
+    MyCheckBoxSingleAcustic = kit.CheckBox(work, "MyCheckBoxSingleAcustic", "Hinweiston:", QRect(180, 180, 110, 22));
     MyCheckBoxSingleVisual->SetChecked(true);
     MyCheckBoxSingleAcustic->SetChecked(true);
     RzComboBoxSingleAcustic = new QComboBox(work);
@@ -114,10 +88,10 @@ void TFormMain::CreatePanelSingle()
     FillSoundList(RzComboBoxSingleAcustic);
     NameAfterCaption(MyCheckBoxSingleAcustic, RzComboBoxSingleAcustic);
     auto* listen =
-        Kit->ListenButton(work, "ImageSingleListen", TWidgetKit::TListen::Play, "Hörprobe", QPoint(466, 180));
-    auto* stop = Kit->ListenButton(work, "ImageSingleListenStop", TWidgetKit::TListen::Stop, "Hörprobe stoppen",
+        kit.ListenButton(work, "ImageSingleListen", TWidgetKit::TListen::Play, "Hörprobe", QPoint(466, 180));
+    auto* stop = kit.ListenButton(work, "ImageSingleListenStop", TWidgetKit::TListen::Stop, "Hörprobe stoppen",
                                    QPoint(492, 180));
-    MyCheckBoxSingleFetch = Kit->CheckBox(work, "MyCheckBoxSingleFetch",
+    MyCheckBoxSingleFetch = kit.CheckBox(work, "MyCheckBoxSingleFetch",
                                           "Aufgabe nachholen, falls Erinnerung nicht pünktlich erfolgen kann",
                                           QRect(16, 212, 590, 22));
     MyCheckBoxSingleFetch->SetChecked(true);
@@ -128,40 +102,43 @@ void TFormMain::CreatePanelSingle()
     connect(RzDateTimeEditSingleTime, &QTimeEdit::timeChanged, this,
             [this] { MyRadioButtonSingleTime->SetChecked(true); });
     connect(RzComboBoxSingleAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxSingleAcustic, AudioFile); });
-    connect(listen, &TMyImgButton::clicked, this,
-            [this] { PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, AudioFile, SoundDir)); });
-    connect(stop, &TMyImgButton::clicked, this, [this] { MediaPlayerSound->Stop(); });
-    connect(MyImgButtonSingleStart, &TMyImgButton::clicked, this, Guarded(&TFormMain::MyImgButtonSingleStartClick));
-    connect(MyImgButtonSingleStop, &TMyImgButton::clicked, this, Guarded(&TFormMain::MyImgButtonSingleStopClick));
+            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.AudioFile); });
+    connect(listen, &TMyImgButton::clicked, this, [this] {
+        form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, form_.AudioFile, form_.SoundDir));
+    });
+    connect(stop, &TMyImgButton::clicked, this, [this] { form_.MediaPlayerSound->Stop(); });
+    connect(MyImgButtonSingleStart, &TMyImgButton::clicked, this,
+            form_.Guarded([this] { MyImgButtonSingleStartClick(); }));
+    connect(MyImgButtonSingleStop, &TMyImgButton::clicked, this,
+            form_.Guarded([this] { MyImgButtonSingleStopClick(); }));
 
     MyTimer32Single = new TMyTimer32(this);
     MyTimer32Single->SetInterval(250);
-    MyTimer32Single->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32SingleTimer(); }); });
+    MyTimer32Single->SetOnTimer([this](TMyTimer32*) { form_.RunGuarded([this] { MyTimer32SingleTimer(); }); });
 }
 
-void TFormMain::SetSingleRunning(bool running)
+void TPanelSingle::SetSingleRunning(bool running)
 {
     MyImgButtonSingleStart->setEnabled(!running);
     MyImgButtonSingleStop->setEnabled(running);
     RzPanelSingleWork->setEnabled(!running);
 }
 
-void TFormMain::MyImgButtonSingleStartClick()
+void TPanelSingle::MyImgButtonSingleStartClick()
 {
     const SingleType type = MyRadioButtonSingleMinutes->Checked() ? SingleType::Minutes : SingleType::TimeOfDay;
     const TimeOfDay time = ToTimeOfDay(RzDateTimeEditSingleTime->time());
-    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, Now());
+    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, form_.Now());
     SingleExec = due.local;
     SingleExecReal = due.real;
     MyTimer32Single->SetEnabled(true);
     SetSingleRunning(true);
 
-    WriteToStore(std::string(keys::Single),
+    form_.WriteToStore(std::string(keys::Single),
                  [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type,
                   fetch = MyCheckBoxSingleFetch->Checked(), text = RzMemoSingleText->toPlainText().toStdString(),
                   visual = MyCheckBoxSingleVisual->Checked(), acustic = MyCheckBoxSingleAcustic->Checked(),
-                  soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, AudioFile).toStdString()] {
+                  soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, form_.AudioFile).toStdString()] {
                      RegistryStore store;
                      store.OpenKey(keys::Single, true);
                      store.WriteDateTime(SingleTaskRecord::Exec, exec);
@@ -176,14 +153,14 @@ void TFormMain::MyImgButtonSingleStartClick()
                  });
 }
 
-void TFormMain::MyImgButtonSingleStopClick()
+void TPanelSingle::MyImgButtonSingleStopClick()
 {
     SingleExec = 0;
     SetSingleRunning(false);
-    WriteToStore(std::string(keys::Single), ResetSingleExec);
+    form_.WriteToStore(std::string(keys::Single), ResetSingleExec);
 }
 
-void TFormMain::ShowRemaining(RealMs remaining)
+void TPanelSingle::ShowRemaining(RealMs remaining)
 {
     // Whole seconds, the fraction cut off; never more than a day.
     const std::int64_t seconds = (remaining / 1000) % 86'400;
@@ -196,16 +173,16 @@ void TFormMain::ShowRemaining(RealMs remaining)
     RzLEDDisplaySingle->setAccessibleName(shown);
 }
 
-void TFormMain::MyTimer32SingleTimer()
+void TPanelSingle::MyTimer32SingleTimer()
 {
     if (SingleExec == 0) {
         MyTimer32Single->SetEnabled(false);
         return;
     }
-    const Moment now = Now();
+    const Moment now = form_.Now();
     const RealMs remaining = SingleExecReal - now.real;
     if (remaining > 0) {
-        if (isVisible())  // shown only where someone can see it
+        if (form_.isVisible())  // shown only where someone can see it
             ShowRemaining(remaining);
         return;
     }
@@ -215,18 +192,18 @@ void TFormMain::MyTimer32SingleTimer()
     SingleExec = 0;
     ShowRemaining(0);
     SetSingleRunning(false);
-    WindowActions actions(*this);
-    FireSingleTask(SingleExecReal, now, actions, PendingStoreWrites);
+    WindowActions actions(form_);
+    FireSingleTask(SingleExecReal, now, actions, form_.PendingStoreWrites);
 }
 
-void TFormMain::RestoreSingleTask()
+void TPanelSingle::RestoreSingleTask()
 {
     RegistryStore store;
     store.OpenKey(keys::Single, true);
     if (store.ValueExists(SingleTaskRecord::Exec))
         SingleExec = store.ReadDateTime(SingleTaskRecord::Exec);
     if (SingleExec > 0) {
-        SingleExecReal = RealAtOrAfter(SingleExec, Now().real);
+        SingleExecReal = RealAtOrAfter(SingleExec, form_.Now().real);
         // "Type" comes after "Minutes" and "Time", whose changes pick their own choice.
         if (store.ValueExists(SingleTaskRecord::Minutes))
             RzSpinnerSingleMinutes->setValue(store.ReadInteger(SingleTaskRecord::Minutes));
@@ -248,11 +225,32 @@ void TFormMain::RestoreSingleTask()
             MyCheckBoxSingleAcustic->SetChecked(store.ReadBool(SingleTaskRecord::Acustic));
         if (store.ValueExists(SingleTaskRecord::Soundfile))
             RestoreSoundChoice(RzComboBoxSingleAcustic,
-                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), AudioFile);
+                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), form_.AudioFile);
         MyTimer32Single->SetEnabled(true);
         SetSingleRunning(true);
     }
     store.CloseKey();
+}
+
+void TPanelSingle::PresetAtStart(TDateTime now)
+{
+    // The time editor first: its change picks the time-of-day choice, the minutes choice wins.
+    RzDateTimeEditSingleTime->setTime(ToQTime(now));
+    SingleExec = 0;
+    MyRadioButtonSingleMinutes->SetChecked(true);
+}
+
+void TPanelSingle::Halt()
+{
+    MyTimer32Single->SetEnabled(false);
+    SingleExec = 0;
+}
+
+void TPanelSingle::ApplyTexts()
+{
+    RzLabelSingleTextInfo->setText(form_.Text(0) + "\n" + form_.Text(1));
+    RzMemoSingleText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
+    RzComboBoxSingleAcustic->setItemText(OwnFileEntry, form_.Text(35));
 }
 
 }  // namespace horalux

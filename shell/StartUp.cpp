@@ -2,8 +2,9 @@
 
 #include "ClickLabel.h"
 #include "Folders.h"
-#include "MyRadioButton.h"
 #include "MessageChannel.h"
+#include "PanelMulti.h"
+#include "PanelSingle.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimeEdit>
 #include <QTimer>
 
 namespace horalux {
@@ -63,11 +63,7 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     VersionText = ProgramVersion::Text();
     RzLabelUpdate->setText(Text(18) + VersionText);
 
-    // The time editor first: its change picks the time-of-day choice, the minutes choice wins.
-    const TimeOfDay started = DecodeTime(Now().local);
-    RzDateTimeEditSingleTime->setTime(QTime(started.hour, started.minute));
-    SingleExec = 0;
-    MyRadioButtonSingleMinutes->SetChecked(true);
+    RzPanelSingle->PresetAtStart(Now().local);
 
     try {
         ReadStoreAtStart(switches);
@@ -101,9 +97,8 @@ void TFormMain::ReadStoreAtStart(const QString& switches)
         ApplyLanguage(language);
         if (checkUpdate)
             StartVersionCheck();
-        RestoreSingleTask();
-        if (store.KeyExists(keys::Tasks))
-            FillTaskView();
+        RzPanelSingle->RestoreSingleTask();
+        RzPanelMulti->FillTaskView();
         showAtStart_ = !startMinimized || switches.contains("/show");
         ComputeMultiExec();
     } else {

@@ -7,6 +7,8 @@
 #include "LocalClock.h"
 #include "MessageChannel.h"
 #include "MyTimer.h"
+#include "PanelMulti.h"
+#include "PanelSingle.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "StoreError.h"
@@ -53,7 +55,7 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     Now = LocalNow;
     CreateChrome();
     Kit = std::make_unique<TWidgetKit>(this);
-    CreatePanelSingle();
+    CreatePanels();
     // Last, so that the keyboard reaches it after the panels, as the eye does.
     CreateBottomBar();
 
@@ -99,7 +101,15 @@ void TFormMain::OnWindowMessage(int number)
         switch (number) {
         case WindowMessages::Show: TrayShowClick(); break;
         case WindowMessages::Close: TrayExitClick(); break;
-        default: break;  // the reminder's messages are wired with the panels they concern
+        // The reminder program has changed the store; the list and the timers follow it, whether
+        // the window is on screen or not.
+        case WindowMessages::UpdateTaskView: RzPanelMulti->RefreshTaskView(QString()); break;
+        case WindowMessages::GetMultiExec:
+            RzPanelMulti->RefreshTaskView(QString());
+            ComputeMultiExec();
+            break;
+        case WindowMessages::StartSingleExec: RzPanelSingle->RestoreSingleTask(); break;
+        default: break;
         }
     });
 }
@@ -201,9 +211,8 @@ void TFormMain::AbandonStartUp()
 {
     delete receiver_;
     receiver_ = nullptr;
-    MyTimer32Single->SetEnabled(false);
+    RzPanelSingle->Halt();
     MyTimer32Multi->SetEnabled(false);
-    SingleExec = 0;
     MultiExec = 0;
     hide();
     if (TrayIcon)
@@ -245,10 +254,7 @@ void TFormMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// Start-up and the tick already call these at their places; the panels that give them their
-// work (update check, task list) come later.
+// Start-up already calls it at its place; the panel that gives it its work comes later.
 void TFormMain::StartVersionCheck() {}
-void TFormMain::FillTaskView() {}
-void TFormMain::RefreshTaskView(const QString&) {}
 
 }  // namespace horalux

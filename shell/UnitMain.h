@@ -11,14 +11,8 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QLabel;
-class QLCDNumber;
 class QMenu;
-class QPlainTextEdit;
-class QSpinBox;
 class QSystemTrayIcon;
-class QTimeEdit;
 class QTimer;
 
 namespace horalux {
@@ -26,11 +20,14 @@ namespace horalux {
 class MessageReceiver;
 class TAlarmSound;
 class TClickLabel;
+class TContentPanel;
 class TImageList;
-class TMyCheckBox;
 class TMyImgButton;
-class TMyRadioButton;
 class TMyTimer32;
+class TPanelMulti;
+class TPanelMultiStep1;
+class TPanelMultiStep2;
+class TPanelSingle;
 class TRunTimeTexts;
 struct TWidgetKit;
 
@@ -77,11 +74,9 @@ public:
     // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
     void TurnTab(int step);
 
-    // The countdown.
-    void MyImgButtonSingleStartClick();
-    void MyImgButtonSingleStopClick();
-    void MyTimer32SingleTimer();
-    void RestoreSingleTask();
+    // The task wizard's way in: a new task, or the one selected in the list.
+    void MyImgButtonMultiAddClick();
+    void MyImgButtonMultiEditClick();
 
     // The task tick.
     void ComputeMultiExec();
@@ -105,15 +100,14 @@ public:
     // Runs an event handler so that no exception leaves it: what went wrong is reported and the
     // program runs on. Every handler that can touch the store runs this way.
     void RunGuarded(const std::function<void()>& handler);
-    auto Guarded(void (TFormMain::*handler)())
+    // The handler as a slot that runs guarded.
+    auto Guarded(std::function<void()> handler)
     {
-        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+        return [this, handler = std::move(handler)] { RunGuarded(handler); };
     }
 
-    // Steps of start-up and of later events whose panels are not built yet.
+    // A step of start-up whose panel is not built yet.
     void StartVersionCheck();
-    void FillTaskView();
-    void RefreshTaskView(const QString& title);
 
     QString AppDir;
     QString SoundDir;
@@ -123,19 +117,19 @@ public:
     bool IsFirstStart = true;
     bool TrayInfoShown = false;
     bool MayClose = false;
+    // The user's own sound file, one for both sound lists: whichever list last picked or restored
+    // one sets it for the other.
     QString AudioFile;
-    TDateTime SingleExec = 0;
-    // The real moment SingleExec stands for: the countdown counts real time, also on the nights
-    // the clocks change.
-    RealMs SingleExecReal = 0;
     TDateTime MultiExec = 0;
+    // The task the wizard edits: its row when editing began (-1 while adding) and its title.
+    int EditingItem = -1;
+    QString EditingTask;
     // What the store refused, written again every few seconds until it takes it; the tasks whose
     // changes wait stay out of the schedule meanwhile.
     PendingWrites PendingStoreWrites;
     // The clock of the countdown and the task tick; tests set a clock of their own.
     std::function<Moment()> Now;
 
-    TMyTimer32* MyTimer32Single = nullptr;
     TMyTimer32* MyTimer32Multi = nullptr;
     QTimer* StoreRetryTimer = nullptr;
     TAlarmSound* MediaPlayerSound = nullptr;
@@ -146,30 +140,15 @@ public:
     TMyImgButton* MyImgButtonHelp = nullptr;
     TMyImgButton* MyImgButtonMinimize = nullptr;
     TMyImgButton* MyImgButtonClose = nullptr;
-    QWidget* RzPanelSingle = nullptr;
-    QWidget* RzPanelMulti = nullptr;
-    QWidget* RzPanelMultiStep1 = nullptr;
-    QWidget* RzPanelMultiStep2 = nullptr;
-    QWidget* RzPanelUpdate = nullptr;
-    QWidget* RzPanelSettings = nullptr;
+    TPanelSingle* RzPanelSingle = nullptr;
+    TPanelMulti* RzPanelMulti = nullptr;
+    TPanelMultiStep1* RzPanelMultiStep1 = nullptr;
+    TPanelMultiStep2* RzPanelMultiStep2 = nullptr;
+    TContentPanel* RzPanelUpdate = nullptr;
+    TContentPanel* RzPanelSettings = nullptr;
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
-
-    QLCDNumber* RzLEDDisplaySingle = nullptr;
-    TMyImgButton* MyImgButtonSingleStart = nullptr;
-    TMyImgButton* MyImgButtonSingleStop = nullptr;
-    QWidget* RzPanelSingleWork = nullptr;
-    TMyRadioButton* MyRadioButtonSingleMinutes = nullptr;
-    QSpinBox* RzSpinnerSingleMinutes = nullptr;
-    TMyRadioButton* MyRadioButtonSingleTime = nullptr;
-    QTimeEdit* RzDateTimeEditSingleTime = nullptr;
-    QLabel* RzLabelSingleTextInfo = nullptr;
-    QPlainTextEdit* RzMemoSingleText = nullptr;
-    TMyCheckBox* MyCheckBoxSingleVisual = nullptr;
-    TMyCheckBox* MyCheckBoxSingleAcustic = nullptr;
-    QComboBox* RzComboBoxSingleAcustic = nullptr;
-    TMyCheckBox* MyCheckBoxSingleFetch = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -179,12 +158,10 @@ protected:
 
 private:
     void CreateChrome();
-    void CreatePanelSingle();
+    void CreatePanels();
     void CreateBottomBar();
     void CreateAlarmSound();
     void CreateStoreRetry();
-    void ShowRemaining(RealMs remaining);
-    void SetSingleRunning(bool running);
     std::array<QWidget*, 6> Panels() const;
     void StartAsFirstInstance(const QString& switches);
     void ReadStoreAtStart(const QString& switches);

@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTime>
 
 namespace horalux {
 
@@ -161,6 +163,28 @@ void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor)
     // then comes as its description.
     if (qobject_cast<QComboBox*>(editor))
         editor->setAccessibleDescription(name);
+}
+
+void LimitLength(QPlainTextEdit* memo, int maximum)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maximum] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maximum)
+            return;
+        memo->setPlainText(text.left(maximum));
+        memo->moveCursor(QTextCursor::End);
+    });
+}
+
+TimeOfDay ToTimeOfDay(const QTime& time)
+{
+    return {time.hour(), time.minute(), 0, 0};
+}
+
+QTime ToQTime(TDateTime value)
+{
+    const TimeOfDay t = DecodeTime(value);
+    return QTime(t.hour, t.minute);
 }
 
 }  // namespace horalux

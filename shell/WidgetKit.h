@@ -1,10 +1,14 @@
 #pragma once
 
+#include "DateTime.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 class QLabel;
+class QPlainTextEdit;
+class QTime;
 class QWidget;
 
 namespace horalux {
@@ -55,5 +59,16 @@ void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor);
 // Gives `editor` the name a screen reader reads for the control whose caption it completes:
 // "In … Minuten" for the minutes, "Hinweiston" for the sound list. PlaceInCaptionGap does this.
 void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor);
+
+// How long the text of a reminder may be, in characters.
+inline constexpr int MaxReminderTextLength = 250;
+
+// Keeps a memo at its maximum length, however the text got there.
+void LimitLength(QPlainTextEdit* memo, int maximum);
+
+// A time editor's hours and minutes as the store's time of day, and a stored moment's time of day
+// as a time editor shows it: reminders come on the minute.
+TimeOfDay ToTimeOfDay(const QTime& time);
+QTime ToQTime(TDateTime value);
 
 }  // namespace horalux

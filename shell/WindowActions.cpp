@@ -1,5 +1,6 @@
 #include "WindowActions.h"
 
+#include "PanelMulti.h"
 #include "UnitMain.h"
 
 namespace horalux {
@@ -16,7 +17,7 @@ void WindowActions::LaunchReminder(const std::string& parameters)
 
 void WindowActions::RefreshTaskView(const std::string& title)
 {
-    form_.RefreshTaskView(QString::fromStdString(title));
+    form_.RzPanelMulti->RefreshTaskView(QString::fromStdString(title));
 }
 
 void WindowActions::ReportUnreadable(const std::string& title, const std::string& message)

@@ -1,6 +1,10 @@
 #include "AccessibleControls.h"
 #include "ClickLabel.h"
 #include "MyImgButton.h"
+#include "PanelMulti.h"
+#include "PanelMultiStep1.h"
+#include "PanelMultiStep2.h"
+#include "PanelSingle.h"
 #include "UnitMain.h"
 
 #include <QAccessible>
@@ -220,8 +224,9 @@ private:
     int VisibleCount() const
     {
         int count = 0;
-        for (QWidget* panel : {form->RzPanelSingle, form->RzPanelMulti, form->RzPanelMultiStep1,
-                               form->RzPanelMultiStep2, form->RzPanelUpdate, form->RzPanelSettings})
+        for (QWidget* panel : std::initializer_list<QWidget*>{form->RzPanelSingle, form->RzPanelMulti,
+                                                              form->RzPanelMultiStep1, form->RzPanelMultiStep2,
+                                                              form->RzPanelUpdate, form->RzPanelSettings})
             count += panel->isHidden() ? 0 : 1;
         return count;
     }

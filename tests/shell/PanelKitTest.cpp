@@ -5,6 +5,10 @@
 #include "MyImgButton.h"
 #include "PrivateHome.h"
 #include "TempFolder.h"
+#include "PanelMulti.h"
+#include "PanelMultiStep1.h"
+#include "PanelMultiStep2.h"
+#include "PanelSingle.h"
 #include "UnitMain.h"
 
 #include <QAbstractSpinBox>
@@ -165,7 +169,7 @@ private slots:
         auto* box = form->findChild<QAbstractSpinBox*>(field);
         QVERIFY(box);
         // While the countdown runs its settings are disabled as a whole.
-        form->RzPanelSingleWork->setEnabled(enabled);
+        form->RzPanelSingle->RzPanelSingleWork->setEnabled(enabled);
         const QImage image = Drawn(box, ratio);
 
         const StepLook up = LookOf(image, StepButton(box, QStyle::SC_SpinBoxUp));
@@ -223,7 +227,7 @@ private slots:
     void ListenPlaysTheChosenSoundAndStopEndsIt()
     {
         TempFolder sounds;
-        const std::string chosen = form->RzComboBoxSingleAcustic->currentText().toStdString() + ".mp3";
+        const std::string chosen = form->RzPanelSingle->RzComboBoxSingleAcustic->currentText().toStdString() + ".mp3";
         QVERIFY(QFile::copy(SOUND_FIXTURES "/beep.mp3", QString::fromStdString((sounds / chosen).string())));
         form->SoundDir = QString::fromStdString(sounds.path().string()) + "/";
         auto* listen = form->findChild<TMyImgButton*>("ImageSingleListen");
@@ -231,14 +235,14 @@ private slots:
         QVERIFY(listen && stop);
 
         // While the countdown runs the two are shown disabled and do nothing.
-        form->RzPanelSingleWork->setEnabled(false);
+        form->RzPanelSingle->RzPanelSingleWork->setEnabled(false);
         for (TMyImgButton* button : {listen, stop})
             QCOMPARE(button->CurrentImageIndex(), button->DisabledImageIndex());
         QTest::mouseClick(listen, Qt::LeftButton, {}, listen->rect().center());
         test::Spin(300);
         QVERIFY(!form->MediaPlayerSound->IsPlaying());
 
-        form->RzPanelSingleWork->setEnabled(true);
+        form->RzPanelSingle->RzPanelSingleWork->setEnabled(true);
         QTest::mouseClick(listen, Qt::LeftButton, {}, listen->rect().center());
         QVERIFY(test::SpinUntil([&] { return form->MediaPlayerSound->IsPlaying(); }));
         QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());

@@ -8,6 +8,10 @@
 #include "StoreError.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
+#include "PanelMulti.h"
+#include "PanelMultiStep1.h"
+#include "PanelMultiStep2.h"
+#include "PanelSingle.h"
 #include "UnitMain.h"
 #include "WindowMessages.h"
 
@@ -80,17 +84,17 @@ private slots:
         RegistryStore::UseBusyTimeout(50);
         Start();
         form->StoreRetryTimer->setInterval(100);
-        QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
-        QVERIFY(form->MyImgButtonSingleStop->isEnabled());
+        QTest::mouseClick(form->RzPanelSingle->MyImgButtonSingleStart, Qt::LeftButton);
+        QVERIFY(form->RzPanelSingle->MyImgButtonSingleStop->isEnabled());
         {
             StoreWriteLock lock(Folders::StoreFile());
-            QTest::mouseClick(form->MyImgButtonSingleStop, Qt::LeftButton);
-            QVERIFY2(form->MyImgButtonSingleStart->isEnabled(), "the countdown stops although the store refused it");
-            QCOMPARE(form->SingleExec, 0.0);
+            QTest::mouseClick(form->RzPanelSingle->MyImgButtonSingleStop, Qt::LeftButton);
+            QVERIFY2(form->RzPanelSingle->MyImgButtonSingleStart->isEnabled(), "the countdown stops although the store refused it");
+            QCOMPARE(form->RzPanelSingle->SingleExec, 0.0);
             // The program still works, and the next click waits behind the first.
-            form->RzSpinnerSingleMinutes->setValue(7);
-            QTest::mouseClick(form->MyImgButtonSingleStart, Qt::LeftButton);
-            QVERIFY(form->MyImgButtonSingleStop->isEnabled());
+            form->RzPanelSingle->RzSpinnerSingleMinutes->setValue(7);
+            QTest::mouseClick(form->RzPanelSingle->MyImgButtonSingleStart, Qt::LeftButton);
+            QVERIFY(form->RzPanelSingle->MyImgButtonSingleStop->isEnabled());
             Spin(300);  // retries while the lock holds
             QCOMPARE(StoredSingle(SingleTaskRecord::Minutes), 5);
         }
@@ -101,7 +105,7 @@ private slots:
         QVERIFY(form->PendingStoreWrites.Empty());
         RegistryStore store;
         QVERIFY(store.OpenKeyReadOnly(keys::Single));
-        QCOMPARE(store.ReadDateTime(SingleTaskRecord::Exec), form->SingleExec);
+        QCOMPARE(store.ReadDateTime(SingleTaskRecord::Exec), form->RzPanelSingle->SingleExec);
     }
 
     void AFailedStartListensToNothingAndArmsNothing()
@@ -115,7 +119,7 @@ private slots:
         }
         form = new TFormMain(false, runtime);
         QVERIFY_THROWS_EXCEPTION(StoreError, form->FormCreate(""));
-        QVERIFY(!form->MyTimer32Single->Enabled());
+        QVERIFY(!form->RzPanelSingle->MyTimer32Single->Enabled());
         QVERIFY(!form->MyTimer32Multi->Enabled());
         // A second start while the message is up asks to be shown: nothing half-built appears.
         PostWindowMessage(runtime, static_cast<qint32>(QCoreApplication::applicationPid()), WindowMessages::Show);

@@ -1,0 +1,280 @@
+// The task list: a view of the tasks in the store, kept up to date after every change.
+#include "PanelMulti.h"
+
+#include "MyImgButton.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "TaskTimes.h"
+#include "UnitMain.h"
+#include "WidgetKit.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace horalux {
+
+namespace {
+
+constexpr QColor Green(79, 167, 5);
+constexpr QColor Ground(241, 254, 231);
+
+// The formats of the user's locale as the program found them at its start. A short date with a
+// two-digit year is widened to four digits: a reminder's year must not be a guess.
+struct TaskTimeFormats {
+    QString date;
+    QString time;
+
+    TaskTimeFormats()
+    {
+        const QLocale locale;
+        date = locale.dateFormat(QLocale::ShortFormat);
+        if (!date.contains("yyyy"))
+            date.replace("yy", "yyyy");
+        // The long time names the time zone, which a reminder's moment does not have.
+        time = locale.timeFormat(QLocale::LongFormat).remove('t').trimmed();
+    }
+};
+
+// Titles in the order of the user's language: "ananas" before "Birne".
+const QCollator& TitleOrder()
+{
+    static const QCollator collator{QLocale()};
+    return collator;
+}
+
+std::string Folded(const QString& title)
+{
+    return title.toLower().toStdString();
+}
+
+}  // namespace
+
+QString FormatTaskTime(TDateTime moment)
+{
+    static const TaskTimeFormats formats;
+    const CivilDateTime civil = DecodeDateTime(moment);
+    const QDate date(civil.date.year, civil.date.month, civil.date.day);
+    const QLocale locale;
+    if (civil.time == TimeOfDay{})
+        return locale.toString(date, formats.date);
+    const QTime time(civil.time.hour, civil.time.minute, civil.time.second, civil.time.millisecond);
+    return locale.toString(date, formats.date) + " " + locale.toString(time, formats.time);
+}
+
+TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
+    : TContentPanel(&form, "RzPanelMulti"), form_(form)
+{
+    PanelLabel(this, "RzLabelMultiTitle", "Aufgabenliste", QRect(12, 8, 380, 22), true)
+        ->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
+    PanelLabel(this, "RzLabelMultiInfo", "Ermöglicht das Erstellen und Anzeigen von sich wiederholenden Aufgaben.",
+               QRect(12, 32, 594, 18));
+
+    RzListViewMulti = new QTreeWidget(this);
+    RzListViewMulti->setObjectName("RzListViewMulti");
+    RzListViewMulti->setGeometry(12, 60, 594, 252);
+    RzListViewMulti->setColumnCount(3);
+    RzListViewMulti->setRootIsDecorated(false);
+    RzListViewMulti->setUniformRowHeights(true);
+    RzListViewMulti->setSelectionMode(QAbstractItemView::SingleSelection);
+    RzListViewMulti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RzListViewMulti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RzListViewMulti->setAllColumnsShowFocus(true);
+    RzListViewMulti->header()->setSectionsMovable(false);
+    RzListViewMulti->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    RzListViewMulti->setColumnWidth(0, 190);
+    RzListViewMulti->setColumnWidth(1, 190);
+    RzListViewMulti->setColumnWidth(2, 196);
+    RzListViewMulti->setStyleSheet(QString("QTreeWidget#RzListViewMulti { background: %1; color: black; "
+                                           "border: 1px solid %2; }")
+                                       .arg(Ground.name(), Green.name()));
+    RzListViewMulti->setAccessibleName("Aufgabenliste");
+    RzListViewMulti->installEventFilter(this);
+
+    MyImgButtonMultiAdd = kit.ActionButton(this, "MyImgButtonMultiAdd", "Hinzufügen", QPoint(297, 324));
+    MyImgButtonMultiEdit = kit.ActionButton(this, "MyImgButtonMultiEdit", "Bearbeiten", QPoint(402, 324));
+    MyImgButtonMultiDelete = kit.ActionButton(this, "MyImgButtonMultiDelete", "Entfernen", QPoint(507, 324));
+    MyImgButtonMultiEdit->setEnabled(false);
+    MyImgButtonMultiDelete->setEnabled(false);
+    ApplyTexts();
+
+    connect(RzListViewMulti, &QTreeWidget::itemSelectionChanged, this, &TPanelMulti::RzListViewMultiChange);
+    connect(RzListViewMulti->model(), &QAbstractItemModel::rowsRemoved, this, &TPanelMulti::RzListViewMultiChange);
+    connect(RzListViewMulti, &QTreeWidget::itemDoubleClicked, this,
+            form_.Guarded([this] { form_.MyImgButtonMultiEditClick(); }));
+    connect(MyImgButtonMultiAdd, &TMyImgButton::clicked, this,
+            form_.Guarded([this] { form_.MyImgButtonMultiAddClick(); }));
+    connect(MyImgButtonMultiEdit, &TMyImgButton::clicked, this,
+            form_.Guarded([this] { form_.MyImgButtonMultiEditClick(); }));
+    connect(MyImgButtonMultiDelete, &TMyImgButton::clicked, this,
+            form_.Guarded([this] { MyImgButtonMultiDeleteClick(); }));
+}
+
+void TPanelMulti::ApplyTexts()
+{
+    RzListViewMulti->setHeaderLabels({form_.Text(30), form_.Text(31), form_.Text(32)});
+    for (int column : {1, 2})
+        RzListViewMulti->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+    RefreshTaskView(QString());
+}
+
+void TPanelMulti::ShowTimes(QTreeWidgetItem* row, const TaskTimes& times) const
+{
+    row->setText(1, times.nextExec == 0 ? form_.Text(7) : FormatTaskTime(times.nextExec));
+    row->setText(2, times.lastExec ? FormatTaskTime(*times.lastExec) : form_.Text(19));
+}
+
+QTreeWidgetItem* TPanelMulti::MakeRow(const TaskTimes& times) const
+{
+    auto* row = new QTreeWidgetItem({QString::fromStdString(times.title)});
+    ShowTimes(row, times);
+    QFont regular = font();
+    QFont bold = regular;
+    bold.setBold(true);
+    row->setForeground(0, Green);
+    row->setFont(0, bold);
+    row->setFont(1, bold);
+    row->setFont(2, regular);
+    for (int column : {1, 2})
+        row->setTextAlignment(column, Qt::AlignCenter);
+    return row;
+}
+
+void TPanelMulti::FillTaskView()
+{
+    const std::vector<TaskTimes> tasks = ReadAllTaskTimes();
+    // Sort keys once per title: comparing thousands of titles pairwise costs many times more.
+    std::vector<std::pair<QCollatorSortKey, QTreeWidgetItem*>> rows;
+    rows.reserve(tasks.size());
+    for (const TaskTimes& times : tasks) {
+        QTreeWidgetItem* row = MakeRow(times);
+        rows.emplace_back(TitleOrder().sortKey(row->text(0)), row);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& [key, row] : rows)
+        items << row;
+    RzListViewMulti->clear();
+    RzListViewMulti->addTopLevelItems(items);
+}
+
+void TPanelMulti::RefreshTaskView(const QString& title)
+{
+    if (!title.isEmpty()) {
+        QTreeWidgetItem* row = FindRow(title);
+        if (!row)
+            return;
+        if (const auto times = ReadTaskTimes(title.toStdString()))
+            ShowTimes(row, *times);
+        else
+            delete row;
+        return;
+    }
+    if (RzListViewMulti->topLevelItemCount() == 0)
+        return;
+    // One pass over the store for all rows; the store compares titles without regard to case.
+    std::unordered_map<std::string, TaskTimes> stored;
+    for (TaskTimes& times : ReadAllTaskTimes())
+        stored.emplace(Folded(QString::fromStdString(times.title)), std::move(times));
+    for (int index = RzListViewMulti->topLevelItemCount() - 1; index >= 0; --index) {
+        QTreeWidgetItem* row = RzListViewMulti->topLevelItem(index);
+        if (const auto found = stored.find(Folded(row->text(0))); found != stored.end())
+            ShowTimes(row, found->second);
+        else
+            delete row;
+    }
+}
+
+void TPanelMulti::AddTaskRow(const QString& title, TDateTime nextExec)
+{
+    QTreeWidgetItem* row = MakeRow(TaskTimes{title.toStdString(), nextExec, std::nullopt});
+    // The rows are sorted already: the new one goes behind every title that sorts before or with it.
+    int low = 0;
+    int high = RzListViewMulti->topLevelItemCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (TitleOrder().compare(RzListViewMulti->topLevelItem(middle)->text(0), title) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    RzListViewMulti->insertTopLevelItem(low, row);
+}
+
+void TPanelMulti::RemoveTaskRow(const QString& title)
+{
+    delete FindRow(title);
+}
+
+QTreeWidgetItem* TPanelMulti::FindRow(const QString& title) const
+{
+    const QList<QTreeWidgetItem*> found = RzListViewMulti->findItems(title, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QString TPanelMulti::SelectedTitle() const
+{
+    const QList<QTreeWidgetItem*> selected = RzListViewMulti->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+int TPanelMulti::SelectedIndex() const
+{
+    const QList<QTreeWidgetItem*> selected = RzListViewMulti->selectedItems();
+    return selected.isEmpty() ? -1 : RzListViewMulti->indexOfTopLevelItem(selected.first());
+}
+
+QStringList TPanelMulti::Titles() const
+{
+    QStringList titles;
+    for (int index = 0; index < RzListViewMulti->topLevelItemCount(); ++index)
+        titles << RzListViewMulti->topLevelItem(index)->text(0);
+    return titles;
+}
+
+void TPanelMulti::MyImgButtonMultiDeleteClick()
+{
+    const QString title = SelectedTitle();
+    if (title.isEmpty())
+        return;
+    const QString question = form_.Text(24) + "\r\n\"" + title + "\" " + form_.Text(25);
+    if (QMessageBox::question(&form_, "Horalux", question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+        QMessageBox::Yes)
+        return;
+    // While the store refuses writes the deletion waits, and the task stays out of the schedule.
+    form_.WriteToStore(title.toStdString(), [key = keys::TaskKey(title.toStdString())] {
+        RegistryStore store;
+        store.DeleteKey(key);  // a key another program deleted first is just gone
+    });
+    RemoveTaskRow(title);
+    form_.ComputeMultiExec();
+}
+
+void TPanelMulti::RzListViewMultiChange()
+{
+    const bool selected = !RzListViewMulti->selectedItems().isEmpty();
+    MyImgButtonMultiEdit->setEnabled(selected);
+    MyImgButtonMultiDelete->setEnabled(selected);
+}
+
+bool TPanelMulti::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RzListViewMulti && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        form_.RunGuarded([this] { MyImgButtonMultiDeleteClick(); });
+        return true;
+    }
+    return TContentPanel::eventFilter(watched, event);
+}
+
+}  // namespace horalux

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ContentPanel.h"
+#include "DateTime.h"
+
+#include <optional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace horalux {
+
+class TFormMain;
+class TMyImgButton;
+struct TaskTimes;
+struct TWidgetKit;
+
+// A moment as the task list shows it, in the user's locale: the short date, and the long time
+// unless it is midnight on the dot.
+QString FormatTaskTime(TDateTime moment);
+
+// The task list page: one row per task with its title, its next and its last reminder, kept as a
+// view of the store, and the buttons that add, edit and remove tasks. A row holds nothing but its
+// texts; its title is the only link to its task.
+class TPanelMulti : public TContentPanel {
+    Q_OBJECT
+public:
+    TPanelMulti(TFormMain& form, const TWidgetKit& kit);
+
+    // Builds the rows from the store, sorted.
+    void FillTaskView();
+    // With an empty title brings every row up to date, else that task's row; a row whose task is
+    // gone goes. A refresh never adds a row.
+    void RefreshTaskView(const QString& title);
+    // Adds the row of a task just stored, with "nicht ausgeführt", where the sorting puts it.
+    void AddTaskRow(const QString& title, TDateTime nextExec);
+    // Removes the row of this title (exact comparison), if there is one.
+    void RemoveTaskRow(const QString& title);
+    // The selected row's title and index; empty and -1 when no row is selected.
+    QString SelectedTitle() const;
+    int SelectedIndex() const;
+    // The titles of the rows, top to bottom.
+    QStringList Titles() const;
+    // The column captions and the texts of the rows in the program's language.
+    void ApplyTexts();
+
+    void MyImgButtonMultiDeleteClick();
+
+    QTreeWidget* RzListViewMulti = nullptr;
+    TMyImgButton* MyImgButtonMultiAdd = nullptr;
+    TMyImgButton* MyImgButtonMultiEdit = nullptr;
+    TMyImgButton* MyImgButtonMultiDelete = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidgetItem* MakeRow(const TaskTimes& times) const;
+    void ShowTimes(QTreeWidgetItem* row, const TaskTimes& times) const;
+    QTreeWidgetItem* FindRow(const QString& title) const;
+    void RzListViewMultiChange();
+
+    TFormMain& form_;
+};
+
+}  // namespace horalux
