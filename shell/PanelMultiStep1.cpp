@@ -35,7 +35,22 @@ const QString DateFieldStyleSheet = QString(FieldStyleSheet) +
                                     "  width: 15px; border: none; background: #4fa705; }"
                                     "QDateEdit::drop-down:hover { background: #64bf14; }"
                                     "QDateEdit::drop-down:disabled { background: #8c8c8c; }"
-                                    "QDateEdit::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }";
+                                    "QDateEdit::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+                                    "QCalendarWidget QWidget#qt_calendar_navigationbar { background: #4fa705; }"
+                                    "QCalendarWidget QAbstractItemView { selection-background-color: #4fa705; }";
+
+// The weekday and day lists look like the fields around them. Their button is narrow: a list sits
+// in a caption's gap, and the longest weekday needs the room.
+const QString ListStyleSheet = QString(FieldStyleSheet) +
+                               "QComboBox { background: #f1fee7; color: #323232; border: 1px solid #4fa705;"
+                               "  padding: 0 0 0 2px; }"
+                               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                               "  width: 15px; border: none; background: #4fa705; }"
+                               "QComboBox::drop-down:hover { background: #64bf14; }"
+                               "QComboBox::drop-down:disabled { background: #8c8c8c; }"
+                               "QComboBox::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+                               "QComboBox QAbstractItemView { selection-background-color: #4fa705;"
+                               "  selection-color: white; }";
 
 // A label written upwards, from bottom to top, beside the controls it names.
 class TUpwardLabel : public QLabel {
@@ -113,7 +128,7 @@ QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int
     list->addItems(items);
     list->setMaxVisibleItems(items.size() > 12 ? 12 : items.size());
     list->resize(width, 22);
-    list->setStyleSheet(FieldStyleSheet);
+    list->setStyleSheet(ListStyleSheet);
     return list;
 }
 

@@ -175,8 +175,12 @@ void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 {
     const qsizetype blanks = CaptionGap(control->Caption(), gap).second;
-    if (blanks > 2)
-        editor->resize(control->fontMetrics().horizontalAdvance(QString(blanks - 2, ' ')), editor->height());
+    if (blanks > 2) {
+        // Half a blank is room enough before the next word.
+        const QFontMetrics metrics = control->fontMetrics();
+        const int width = metrics.horizontalAdvance(QString(blanks - 1, ' ')) - metrics.horizontalAdvance(' ') / 2;
+        editor->resize(width, editor->height());
+    }
     PlaceInCaptionGap(control, editor, gap);
 }
 

@@ -56,7 +56,7 @@ QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const
 // the caption leaves room for it: the caption stays one translatable text.
 // `gap` counts the runs of blanks from 0, for a caption with room for two editors.
 void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap = 0);
-// The same, and the editor as wide as the gap less a blank on either side: captions are laid out
+// The same, and the editor as wide as the gap less a blank before it and half a blank after it: captions are laid out
 // for one font, and in another an editor must neither cover the words beside it nor leave a hole.
 void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap = 0);
 
