@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace horalux {
 
@@ -17,6 +20,9 @@ std::filesystem::path& DatabaseFileSetting()
     static std::filesystem::path file;
     return file;
 }
+
+// Milliseconds every value write waits first; only tests set it.
+std::atomic<int> SlowWritesMs{0};
 
 StoreAccess& AccessSetting()
 {
@@ -285,6 +291,11 @@ void RegistryStore::WriteAtomically(const std::function<void()>& work)
     Database().Transaction(work);
 }
 
+void RegistryStore::SlowWritesForTesting(int milliseconds)
+{
+    SlowWritesMs = milliseconds;
+}
+
 void RegistryStore::CheckKeyPath(std::string_view path)
 {
     NormalisePath(path);
@@ -440,6 +451,8 @@ void RegistryStore::WriteValue(const StoreValue& value)
     if (readOnly_)
         throw StoreError("key is open for reading only", current_, value.name);
     CheckValue(value);
+    if (const int slow = SlowWritesMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(slow));
     // The key is made again should another process have deleted it since it was opened: a
     // value written is never silently dropped.
     Db().Write([&] {

@@ -4,6 +4,7 @@
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "PanelMulti.h"
+#include "PanelMultiStep2.h"
 #include "PanelSingle.h"
 #include "StoreKeys.h"
 
@@ -43,6 +44,7 @@ void TFormMain::ApplyLanguage(QString name)
     // Texts that code composes from the run-time table.
     RzPanelSingle->ApplyTexts();
     RzPanelMulti->ApplyTexts();
+    RzPanelMultiStep2->ApplyTexts();
     if (TrayShow)
         TrayShow->setText(Text(33));
     if (TrayExit)

@@ -1,12 +1,189 @@
+// The task wizard, step 2: how a task reminds, its title and its text.
 #include "PanelMultiStep2.h"
 
+#include "AlarmSound.h"
+#include "MyCheckBox.h"
+#include "MyImgButton.h"
+#include "PanelMultiStep1.h"
+#include "SoundChooser.h"
+#include "SoundList.h"
+#include "TaskStore.h"
 #include "UnitMain.h"
+#include "WidgetKit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 namespace horalux {
 
-TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit&)
-    : TContentPanel(&form, "RzPanelMultiStep2"), form_(form)
+namespace {
+
+// What a title may hold: it names a key of the store and is handed to the reminder program on
+// its command line. Code 8 is the backspace that some input methods leave behind.
+bool AllowedInTitle(QChar c)
 {
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' || u == '-' ||
+           u == '.' || u == '_' || u == 8;
+}
+
+}  // namespace
+
+TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
+    : TContentPanel(&form, "RzPanelMultiStep2"), Beep([] { QApplication::beep(); }), form_(form)
+{
+    RzLabelMultiStep2Title = PanelLabel(this, "RzLabelMultiStep2Title", "Einstellungen", QRect(12, 8, 380, 22), true);
+    RzLabelMultiStep2Title->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
+    RzLabelMultiStep2Info = PanelLabel(this, "RzLabelMultiStep2Info", "Legt die Einstellungen zu dieser Aufgabe fest.",
+                                       QRect(12, 32, 594, 18));
+    RzLabelMultiStep2Step = PanelLabel(this, "RzLabelMultiStep2Step", "Schritt 2 von 2 ", QRect(406, 8, 200, 22));
+    RzLabelMultiStep2Step->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    RzLabelMultiStep2Type = PanelLabel(this, "RzLabelMultiStep2Type", " Wie möchten Sie erinnert werden?",
+                                       QRect(8, 60, 600, 18), true);
+    MyCheckBoxMultiStep2TypeVisual =
+        kit.CheckBox(this, "MyCheckBoxMultiStep2TypeVisual", "Hinweisfenster", QRect(16, 84, 150, 22));
+    MyCheckBoxMultiStep2TypeVisual->SetChecked(true);
+    MyCheckBoxMultiStep2TypeAcustic =
+        kit.CheckBox(this, "MyCheckBoxMultiStep2TypeAcustic", "Hinweiston:", QRect(180, 84, 110, 22));
+    MyCheckBoxMultiStep2TypeAcustic->SetChecked(true);
+    RzComboBoxMultiStep2TypeAcustic = new QComboBox(this);
+    RzComboBoxMultiStep2TypeAcustic->setObjectName("RzComboBoxMultiStep2TypeAcustic");
+    RzComboBoxMultiStep2TypeAcustic->setGeometry(292, 84, 170, 22);
+    FillSoundList(RzComboBoxMultiStep2TypeAcustic);
+    NameAfterCaption(MyCheckBoxMultiStep2TypeAcustic, RzComboBoxMultiStep2TypeAcustic);
+    ImageMultiStep2Listen = kit.ListenButton(this, "ImageMultiStep2Listen", TWidgetKit::TListen::Play, "Hörprobe",
+                                             QPoint(466, 84));
+    ImageMultiStep2ListenStop = kit.ListenButton(this, "ImageMultiStep2ListenStop", TWidgetKit::TListen::Stop,
+                                                 "Hörprobe stoppen", QPoint(492, 84));
+
+    RzLabelMultiStep2Fetch = PanelLabel(this, "RzLabelMultiStep2Fetch", " Soll die Aufgabe nachgeholt werden?",
+                                        QRect(8, 118, 600, 18), true);
+    MyCheckBoxMultiStep2Fetch =
+        kit.CheckBox(this, "MyCheckBoxMultiStep2Fetch", "Aufgabe nachholen, falls Erinnerung nicht pünktlich erfolgen kann",
+                     QRect(16, 142, 590, 22));
+    MyCheckBoxMultiStep2Fetch->SetChecked(true);
+
+    RzLabelMultiStep2Settings = PanelLabel(this, "RzLabelMultiStep2Settings",
+                                           " Welchen Titel/Text soll die Erinnerung erhalten?", QRect(8, 176, 600, 18), true);
+    RzLabelMultiStep2SettingsTitle =
+        PanelLabel(this, "RzLabelMultiStep2SettingsTitle", "Titel:", QRect(16, 200, 130, 22));
+    RzEditMultiStep2SettingsTitle = new QLineEdit("unbenannt", this);
+    RzEditMultiStep2SettingsTitle->setObjectName("RzEditMultiStep2SettingsTitle");
+    RzEditMultiStep2SettingsTitle->setGeometry(150, 200, 240, 22);
+    RzEditMultiStep2SettingsTitle->setMaxLength(MaxTitleLength);
+    RzEditMultiStep2SettingsTitle->setStyleSheet(FieldStyleSheet);
+    RzLabelMultiStep2SettingsText =
+        PanelLabel(this, "RzLabelMultiStep2SettingsText", QString(), QRect(16, 230, 130, 36));
+    RzMemoMultiStep2SettingsText = new QPlainTextEdit(this);
+    RzMemoMultiStep2SettingsText->setObjectName("RzMemoMultiStep2SettingsText");
+    RzMemoMultiStep2SettingsText->setGeometry(150, 230, 456, 84);
+    RzMemoMultiStep2SettingsText->setStyleSheet(FieldStyleSheet);
+    RzMemoMultiStep2SettingsText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RzMemoMultiStep2SettingsText->setTabChangesFocus(true);  // a reminder's text needs no tabs; the keyboard moves on
+    LimitLength(RzMemoMultiStep2SettingsText, MaxReminderTextLength);
+    // A screen reader names the title after the label before it.
+    RzLabelMultiStep2SettingsTitle->setBuddy(RzEditMultiStep2SettingsTitle);
+
+    MyImgButtonMultiStep2Back = kit.ActionButton(this, "MyImgButtonMultiStep2Back", "Zurück", QPoint(404, 326));
+    MyImgButtonMultiStep2Finish = kit.ActionButton(this, "MyImgButtonMultiStep2Finish", "Fertig", QPoint(509, 326));
+    ApplyTexts();
+
+    connect(RzComboBoxMultiStep2TypeAcustic, &QComboBox::activated, this,
+            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile); });
+    connect(ImageMultiStep2Listen, &TMyImgButton::clicked, this, form_.Guarded([this] {
+        form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile, form_.SoundDir));
+    }));
+    connect(ImageMultiStep2ListenStop, &TMyImgButton::clicked, this, [this] { form_.MediaPlayerSound->Stop(); });
+    connect(RzEditMultiStep2SettingsTitle, &QLineEdit::textChanged, this,
+            [this] { RzEditMultiStep2SettingsTitleChange(); });
+    connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, [this] { MyImgButtonMultiStep2BackClick(); });
+    connect(MyImgButtonMultiStep2Finish, &TMyImgButton::clicked, this,
+            form_.Guarded([this] { form_.MyImgButtonMultiStep2FinishClick(); }));
+}
+
+void TPanelMultiStep2::ApplyTexts()
+{
+    RzLabelMultiStep2SettingsText->setText(form_.Text(0) + "\n" + form_.Text(1));
+    RzMemoMultiStep2SettingsText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
+    RzComboBoxMultiStep2TypeAcustic->setItemText(OwnFileEntry, form_.Text(35));
+}
+
+void TPanelMultiStep2::Preset(const QString& untitled)
+{
+    MyCheckBoxMultiStep2TypeVisual->SetChecked(true);
+    MyCheckBoxMultiStep2TypeAcustic->SetChecked(true);
+    RzComboBoxMultiStep2TypeAcustic->setCurrentIndex(0);
+    RzEditMultiStep2SettingsTitle->setText(untitled);
+    RzMemoMultiStep2SettingsText->clear();
+}
+
+void TPanelMultiStep2::Load(const QString& title, const TaskValues& values)
+{
+    RzEditMultiStep2SettingsTitle->setText(title);
+    RzMemoMultiStep2SettingsText->setPlainText(QString::fromStdString(values.Text));
+    MyCheckBoxMultiStep2Fetch->SetChecked(values.Fetch);
+    MyCheckBoxMultiStep2TypeVisual->SetChecked(values.Visual);
+    MyCheckBoxMultiStep2TypeAcustic->SetChecked(values.Acustic);
+    RestoreSoundChoice(RzComboBoxMultiStep2TypeAcustic, QString::fromStdString(values.Soundfile), form_.AudioFile);
+}
+
+void TPanelMultiStep2::Collect(TaskValues& values) const
+{
+    values.Text = RzMemoMultiStep2SettingsText->toPlainText().toStdString();
+    values.Fetch = MyCheckBoxMultiStep2Fetch->Checked();
+    values.Visual = MyCheckBoxMultiStep2TypeVisual->Checked();
+    values.Acustic = MyCheckBoxMultiStep2TypeAcustic->Checked();
+    values.Soundfile = SavedSoundChoice(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile).toStdString();
+}
+
+QString TPanelMultiStep2::Title() const
+{
+    return RzEditMultiStep2SettingsTitle->text();
+}
+
+void TPanelMultiStep2::RetypeTitle()
+{
+    RzEditMultiStep2SettingsTitle->selectAll();
+    RzEditMultiStep2SettingsTitle->setFocus(Qt::OtherFocusReason);
+}
+
+void TPanelMultiStep2::MyImgButtonMultiStep2BackClick()
+{
+    form_.ShowPanel(form_.RzPanelMultiStep1);
+}
+
+void TPanelMultiStep2::RzEditMultiStep2SettingsTitleChange()
+{
+    QLineEdit* edit = RzEditMultiStep2SettingsTitle;
+    QString text = edit->text();
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar bad = text[i];
+        if (AllowedInTitle(bad))
+            continue;
+        // Every occurrence goes at once, with one beep; the caret stays between the characters
+        // it stood between.
+        const int caret = edit->cursorPosition();
+        const int removedBeforeCaret = static_cast<int>(text.left(caret).count(bad));
+        text.remove(bad);
+        {
+            // The caret is set before the next round of the filter sees the text, so that each
+            // round keeps it in place.
+            const QSignalBlocker quiet(edit);
+            edit->setText(text);
+            edit->setCursorPosition(caret - removedBeforeCaret);
+        }
+        Beep();
+        // Setting the text is a change of its own: the next character that may not stay goes
+        // in the next round, with a beep of its own.
+        RzEditMultiStep2SettingsTitleChange();
+        return;
+    }
+    MyImgButtonMultiStep2Finish->setEnabled(!text.isEmpty());
 }
 
 }  // namespace horalux

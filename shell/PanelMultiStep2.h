@@ -2,15 +2,68 @@
 
 #include "ContentPanel.h"
 
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
 namespace horalux {
 
 class TFormMain;
+class TMyCheckBox;
+class TMyImgButton;
+struct TaskValues;
 struct TWidgetKit;
 
+// The task wizard's second step, "Einstellungen": how the task reminds, its title and its text.
 class TPanelMultiStep2 : public TContentPanel {
     Q_OBJECT
 public:
     TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit);
+
+    // How many characters a title and a reminder text may have.
+    static constexpr int MaxTitleLength = 30;
+
+    // The settings a new task starts from, titled `untitled`. The catch-up box and the user's
+    // own sound keep what they last had.
+    void Preset(const QString& untitled);
+    // Shows a stored task's settings under its title.
+    void Load(const QString& title, const TaskValues& values);
+    // Puts what the controls show into `values`, but the title.
+    void Collect(TaskValues& values) const;
+    QString Title() const;
+    // The title was refused: select it whole for retyping.
+    void RetypeTitle();
+    // The texts that code composes from the run-time table.
+    void ApplyTexts();
+
+    void MyImgButtonMultiStep2BackClick();
+    // Keeps the title to the characters a title may hold, and "Fertig" to a title that is there.
+    void RzEditMultiStep2SettingsTitleChange();
+
+    // Sounds when the title filter drops a character; tests count the beeps here.
+    std::function<void()> Beep;
+
+    QLabel* RzLabelMultiStep2Title = nullptr;
+    QLabel* RzLabelMultiStep2Info = nullptr;
+    QLabel* RzLabelMultiStep2Step = nullptr;
+    QLabel* RzLabelMultiStep2Type = nullptr;
+    TMyCheckBox* MyCheckBoxMultiStep2TypeVisual = nullptr;
+    TMyCheckBox* MyCheckBoxMultiStep2TypeAcustic = nullptr;
+    QComboBox* RzComboBoxMultiStep2TypeAcustic = nullptr;
+    TMyImgButton* ImageMultiStep2Listen = nullptr;
+    TMyImgButton* ImageMultiStep2ListenStop = nullptr;
+    QLabel* RzLabelMultiStep2Fetch = nullptr;
+    TMyCheckBox* MyCheckBoxMultiStep2Fetch = nullptr;
+    QLabel* RzLabelMultiStep2Settings = nullptr;
+    QLabel* RzLabelMultiStep2SettingsTitle = nullptr;
+    QLineEdit* RzEditMultiStep2SettingsTitle = nullptr;
+    QLabel* RzLabelMultiStep2SettingsText = nullptr;
+    QPlainTextEdit* RzMemoMultiStep2SettingsText = nullptr;
+    TMyImgButton* MyImgButtonMultiStep2Back = nullptr;
+    TMyImgButton* MyImgButtonMultiStep2Finish = nullptr;
 
 private:
     TFormMain& form_;

@@ -1,8 +1,14 @@
-// The task wizard's way in from the task list.
+// The task wizard's way in from the task list and its way out: a task added, edited, or renamed.
 #include "UnitMain.h"
 
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
+#include "PanelMultiStep2.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "TaskStore.h"
+
+#include <QMessageBox>
 
 namespace horalux {
 
@@ -10,6 +16,8 @@ void TFormMain::MyImgButtonMultiAddClick()
 {
     EditingItem = -1;
     EditingTask.clear();
+    RzPanelMultiStep1->Preset(Now().local);
+    RzPanelMultiStep2->Preset(Text(20));
     ShowPanel(RzPanelMultiStep1);
 }
 
@@ -19,7 +27,42 @@ void TFormMain::MyImgButtonMultiEditClick()
         return;
     EditingItem = RzPanelMulti->SelectedIndex();
     EditingTask = RzPanelMulti->SelectedTitle();
+    RegistryStore store;
+    // A task gone meanwhile leaves the controls as they were; a task that lacks a value stops
+    // here with a store error, before any control has changed.
+    if (store.OpenKeyReadOnly(keys::TaskKey(EditingTask.toStdString()))) {
+        const TaskValues values = ReadTaskValues(store);
+        store.CloseKey();
+        RzPanelMultiStep1->Load(values);
+        RzPanelMultiStep2->Load(EditingTask, values);
+    }
     ShowPanel(RzPanelMultiStep1);
+}
+
+void TFormMain::MyImgButtonMultiStep2FinishClick()
+{
+    TaskValues values;
+    RzPanelMultiStep1->Collect(values);
+    RzPanelMultiStep2->Collect(values);
+    const QString title = RzPanelMultiStep2->Title();
+    const bool adding = EditingItem < 0;
+    // The title, the old key's removal and the new key are one transaction in the store: a
+    // refused write throws with nothing changed, and the wizard keeps all it shows for another try.
+    const SaveResult saved =
+        SaveTask(title.toStdString(), adding ? std::string() : EditingTask.toStdString(), values, Now().local);
+    if (saved.outcome == SaveOutcome::TitleTaken) {
+        QMessageBox::warning(this, "Horalux", Text(26) + "\n\n" + Text(27));
+        RzPanelMultiStep2->RetypeTitle();
+        return;
+    }
+    // The row goes by its title: the list may have changed while the wizard was open (a
+    // one-time task deleted after firing), and the row index noted when editing began may now be
+    // another task's.
+    if (!adding)
+        RzPanelMulti->RemoveTaskRow(EditingTask);
+    RzPanelMulti->AddTaskRow(title, saved.nextExec);
+    ShowPanel(RzPanelMulti);
+    ComputeMultiExec();
 }
 
 }  // namespace horalux

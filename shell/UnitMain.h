@@ -77,6 +77,8 @@ public:
     // The task wizard's way in: a new task, or the one selected in the list.
     void MyImgButtonMultiAddClick();
     void MyImgButtonMultiEditClick();
+    // The wizard's "Fertig": stores the task and goes back to the list.
+    void MyImgButtonMultiStep2FinishClick();
 
     // The task tick.
     void ComputeMultiExec();

@@ -138,18 +138,50 @@ QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const
     return label;
 }
 
-void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor)
+namespace {
+
+// Where the run of blanks number `gap` (from 0) of a caption starts, and how many blanks it has;
+// the end of the caption when there is no such run.
+std::pair<qsizetype, qsizetype> CaptionGap(const QString& caption, int gap)
+{
+    qsizetype start = caption.indexOf("  ");
+    qsizetype end = start;
+    for (;;) {
+        if (start < 0)
+            return {caption.size(), 0};
+        end = start;
+        while (end < caption.size() && caption[end] == ' ')
+            ++end;
+        if (gap-- == 0)
+            return {start, end - start};
+        start = caption.indexOf("  ", end);
+    }
+}
+
+}  // namespace
+
+void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 {
     const QString caption = control->Caption();
-    int gap = caption.indexOf("  ");
-    if (gap < 0)
-        gap = caption.size();
+    const qsizetype start = CaptionGap(caption, gap).first;
     const int glyphWidth = control->Images() ? control->Images()->Size().width() : 0;
     const int spacing = Scaled(control->GlyphSpacing(), ScaleFactor(*control));
-    const int x = control->x() + glyphWidth + spacing + control->fontMetrics().horizontalAdvance(caption.left(gap + 1));
+    const int x = control->x() + glyphWidth + spacing + control->fontMetrics().horizontalAdvance(caption.left(start + 1));
     editor->move(x, control->y() + (control->height() - editor->height()) / 2);
     editor->raise();
     NameAfterCaption(control, editor);
+}
+
+void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
+{
+    const qsizetype blanks = CaptionGap(control->Caption(), gap).second;
+    if (blanks > 2) {
+        // Half a blank is room enough before the next word.
+        const QFontMetrics metrics = control->fontMetrics();
+        const int width = metrics.horizontalAdvance(QString(blanks - 1, ' ')) - metrics.horizontalAdvance(' ') / 2;
+        editor->resize(width, editor->height());
+    }
+    PlaceInCaptionGap(control, editor, gap);
 }
 
 void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor)
