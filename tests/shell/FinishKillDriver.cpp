@@ -1,0 +1,51 @@
+// A user who never stops saving one task, renaming it from Arzt to Zahnarzt and back through the
+// task wizard's "Fertig", with every store write slowed down. The kill test ends it with SIGKILL
+// at random moments and looks at what the store holds.
+// Usage: finish_kill_driver DELAY_MS [once]; the store is the one of the XDG folders given.
+#include "AccessibleControls.h"
+#include "Folders.h"
+#include "PanelMulti.h"
+#include "PanelMultiStep2.h"
+#include "RegistryStore.h"
+#include "UnitMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using namespace horalux;
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const bool once = argc > 2 && QString(argv[2]) == "once";
+    InstallAccessibleControls();
+    RegistryStore::UseDatabase(Folders::StoreFile());
+    TFormMain form(false, Folders::RuntimeFolder());
+    form.FormCreate("");
+    RegistryStore::SlowWritesForTesting(std::atoi(argv[1]));
+    for (;;) {
+        const QStringList titles = form.RzPanelMulti->Titles();
+        QString next = "Arzt";
+        if (titles.isEmpty()) {
+            form.MyImgButtonMultiAddClick();
+        } else {
+            form.RzPanelMulti->RzListViewMulti->setCurrentItem(form.RzPanelMulti->RzListViewMulti->topLevelItem(0));
+            form.MyImgButtonMultiEditClick();
+            next = titles.first() == "Arzt" ? "Zahnarzt" : "Arzt";
+        }
+        form.RzPanelMultiStep2->RzEditMultiStep2SettingsTitle->setText(next);
+        std::printf("saving %s\n", qPrintable(next));
+        std::fflush(stdout);
+        form.MyImgButtonMultiStep2FinishClick();
+        std::printf("saved %s\n", qPrintable(next));
+        std::fflush(stdout);
+        if (once)
+            return 0;
+    }
+}
