@@ -169,7 +169,7 @@ void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
     const int x = control->x() + glyphWidth + spacing + control->fontMetrics().horizontalAdvance(caption.left(start + 1));
     editor->move(x, control->y() + (control->height() - editor->height()) / 2);
     editor->raise();
-    NameAfterCaption(control, editor);
+    NameAfterCaption(control, editor, gap);
 }
 
 void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
@@ -184,12 +184,17 @@ void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
     PlaceInCaptionGap(control, editor, gap);
 }
 
-void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor)
+void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor, int gap)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<TMyGlyphControl*>(control));
     if (!accessible)
         return;
-    const QString name = accessible->text(QAccessible::Name);
+    QString name = accessible->text(QAccessible::Name);
+    // Two editors in one caption must not sound alike: each is named by the words around its
+    // own gap, "Von … bis" and "bis … ausführen".
+    const QStringList parts = name.split(QChar(0x2026));
+    if (parts.size() > 2 && gap + 1 < parts.size())
+        name = (parts[gap].trimmed() + " " + QChar(0x2026) + " " + parts[gap + 1].trimmed()).trimmed();
     editor->setAccessibleName(name);
     // A list box is read by the entry it shows on this platform, whatever its name: the caption
     // then comes as its description.

@@ -62,7 +62,8 @@ void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap = 0
 
 // Gives `editor` the name a screen reader reads for the control whose caption it completes:
 // "In … Minuten" for the minutes, "Hinweiston" for the sound list. PlaceInCaptionGap does this.
-void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor);
+// In a caption with two gaps, the editor of gap `gap` is named by the words around that gap.
+void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor, int gap = 0);
 
 // How long the text of a reminder may be, in characters.
 inline constexpr int MaxReminderTextLength = 250;

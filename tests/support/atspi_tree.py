@@ -5,6 +5,7 @@
     atspi_tree.py find PID ROLE NAME       exit 0 when a showing object has that role and name
     atspi_tree.py state PID ROLE NAME      its states, space-separated
     atspi_tree.py press PID ROLE NAME      does its action (press, toggle or click, else its first)
+    atspi_tree.py focus PID ROLE NAME      gives it the keyboard focus, for keys typed next
     atspi_tree.py windows PID              role and "name" of each showing window
     atspi_tree.py focused PID              role and "name" of the object that has the focus
     atspi_tree.py unnamed PID [ROLE...]    the controls a screen reader cannot tell apart: showing
@@ -161,7 +162,7 @@ def main(argv):
     if len(argv) < 3 or not argv[2].isdigit():
         return usage()
     command, pid, rest = argv[1], int(argv[2]), argv[3:]
-    arguments = {"dump": 0, "find": 2, "state": 2, "press": 2, "windows": 0, "focused": 0}
+    arguments = {"dump": 0, "find": 2, "state": 2, "press": 2, "focus": 2, "windows": 0, "focused": 0}
     if command != "unnamed" and arguments.get(command) != len(rest):
         return usage()
     app = application(pid)
@@ -175,6 +176,10 @@ def main(argv):
             print(" ".join(states_of(find(app, *rest))))
         elif command == "press":
             press(find(app, *rest))
+        elif command == "focus":
+            target = find(app, *rest)
+            if not target.queryComponent().grabFocus():
+                raise Bad(f'{target.getRoleName()} "{target.name}" took no focus')
         elif command == "windows":
             for window in top_levels(app):
                 print(f'{window.getRoleName()} "{window.name}"')
