@@ -27,21 +27,11 @@ namespace {
 constexpr QColor Green(79, 167, 5);
 constexpr QColor Ground(241, 254, 231);
 
-// The formats of the user's locale as the program found them at its start. A short date with a
-// two-digit year is widened to four digits: a reminder's year must not be a guess.
+// The formats of the user's locale as the program found them at its start.
 struct TaskTimeFormats {
-    QString date;
-    QString time;
-
-    TaskTimeFormats()
-    {
-        const QLocale locale;
-        date = locale.dateFormat(QLocale::ShortFormat);
-        if (!date.contains("yyyy"))
-            date.replace("yy", "yyyy");
-        // The long time names the time zone, which a reminder's moment does not have.
-        time = locale.timeFormat(QLocale::LongFormat).remove('t').trimmed();
-    }
+    QString date = ShortDateFormat();
+    // The long time names the time zone, which a reminder's moment does not have.
+    QString time = QLocale().timeFormat(QLocale::LongFormat).remove('t').trimmed();
 };
 
 // Titles in the order of the user's language: "ananas" before "Birne".

@@ -68,20 +68,10 @@ protected:
     }
 };
 
-// The short date of the user's locale with the year in full: a reminder's year must not be a
-// guess.
-QString DateFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains("yyyy"))
-        format.replace("yy", "yyyy");
-    return format;
-}
-
 // The same without the year, for the yearly kind: "dd.MM." in German.
 QString DayMonthFormat()
 {
-    QString format = DateFormat();
+    QString format = ShortDateFormat();
     format.remove("yyyy");
     while (!format.isEmpty() && !format.front().isLetter())
         format.remove(0, 1);
@@ -163,7 +153,7 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
         kit.RadioButton(this, "MyRadioButtonMultiStep1Single",
                         "Einmalige Erinnerung am" + Gap(41) + "um" + Gap(32) + "Uhr", QRect(16, 84, 590, 24));
     RzDateTimeEditMultiStep1SingleDate =
-        DateEditor(this, "RzDateTimeEditMultiStep1SingleDate", DateFormat(), 104);
+        DateEditor(this, "RzDateTimeEditMultiStep1SingleDate", ShortDateFormat(), 104);
     FillCaptionGap(MyRadioButtonMultiStep1Single, RzDateTimeEditMultiStep1SingleDate, 0);
     RzDateTimeEditMultiStep1SingleTime = TimeEditor(this, "RzDateTimeEditMultiStep1SingleTime");
     FillCaptionGap(MyRadioButtonMultiStep1Single, RzDateTimeEditMultiStep1SingleTime, 1);

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTime>
 
@@ -211,6 +212,14 @@ void LimitLength(QPlainTextEdit* memo, int maximum)
         memo->setPlainText(text.left(maximum));
         memo->moveCursor(QTextCursor::End);
     });
+}
+
+QString ShortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains("yyyy"))
+        format.replace("yy", "yyyy");
+    return format;
 }
 
 TimeOfDay ToTimeOfDay(const QTime& time)

@@ -71,6 +71,10 @@ inline constexpr int MaxReminderTextLength = 250;
 // Keeps a memo at its maximum length, however the text got there.
 void LimitLength(QPlainTextEdit* memo, int maximum);
 
+// The short date format of the user's locale with the year in full: a reminder's year must not
+// be a guess.
+QString ShortDateFormat();
+
 // A time editor's hours and minutes as the store's time of day, and a stored moment's time of day
 // as a time editor shows it: reminders come on the minute.
 TimeOfDay ToTimeOfDay(const QTime& time);
