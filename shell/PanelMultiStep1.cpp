@@ -5,8 +5,6 @@
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 #include "NextExec.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep2.h"
 #include "TaskStore.h"
 #include "UnitMain.h"
 #include "WidgetKit.h"
@@ -205,8 +203,8 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
     MyImgButtonMultiStep1Cancel = kit.ActionButton(this, "MyImgButtonMultiStep1Cancel", "Abbrechen", QPoint(404, 326));
     MyImgButtonMultiStep1Next = kit.ActionButton(this, "MyImgButtonMultiStep1Next", "Weiter", QPoint(509, 326));
 
-    connect(MyImgButtonMultiStep1Cancel, &TMyImgButton::clicked, this, [this] { MyImgButtonMultiStep1CancelClick(); });
-    connect(MyImgButtonMultiStep1Next, &TMyImgButton::clicked, this, [this] { MyImgButtonMultiStep1NextClick(); });
+    connect(MyImgButtonMultiStep1Cancel, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
+    connect(MyImgButtonMultiStep1Next, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1NextClick(); });
 }
 
 std::array<TMyRadioButton*, 5> TPanelMultiStep1::RepeatKinds() const
@@ -277,16 +275,6 @@ void TPanelMultiStep1::Collect(TaskValues& values) const
     values.MultiDays2 = RzComboBoxMultiStep1MultiDays2->currentIndex();
     values.MultiMonthly = RzComboBoxMultiStep1MultiMonthly->currentIndex();
     values.MultiYearly = FromQDate(RzDateTimeEditMultiStep1MultiYearly->date());
-}
-
-void TPanelMultiStep1::MyImgButtonMultiStep1CancelClick()
-{
-    form_.ShowPanel(form_.RzPanelMulti);
-}
-
-void TPanelMultiStep1::MyImgButtonMultiStep1NextClick()
-{
-    form_.ShowPanel(form_.RzPanelMultiStep2);
 }
 
 }  // namespace horalux

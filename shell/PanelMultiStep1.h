@@ -34,9 +34,6 @@ public:
     // Puts what the controls show into `values`: the kind, the one-time and the repeat values.
     void Collect(TaskValues& values) const;
 
-    void MyImgButtonMultiStep1CancelClick();
-    void MyImgButtonMultiStep1NextClick();
-
     QLabel* RzLabelMultiStep1Title = nullptr;
     QLabel* RzLabelMultiStep1Info = nullptr;
     QLabel* RzLabelMultiStep1Step = nullptr;

@@ -4,7 +4,6 @@
 #include "AlarmSound.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
-#include "PanelMultiStep1.h"
 #include "SoundChooser.h"
 #include "SoundList.h"
 #include "TaskStore.h"
@@ -101,7 +100,7 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     connect(ImageMultiStep2ListenStop, &TMyImgButton::clicked, this, [this] { form_.MediaPlayerSound->Stop(); });
     connect(RzEditMultiStep2SettingsTitle, &QLineEdit::textChanged, this,
             [this] { RzEditMultiStep2SettingsTitleChange(); });
-    connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, [this] { MyImgButtonMultiStep2BackClick(); });
+    connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep2BackClick(); });
     connect(MyImgButtonMultiStep2Finish, &TMyImgButton::clicked, this,
             form_.Guarded([this] { form_.MyImgButtonMultiStep2FinishClick(); }));
 }
@@ -150,11 +149,6 @@ void TPanelMultiStep2::RetypeTitle()
 {
     RzEditMultiStep2SettingsTitle->selectAll();
     RzEditMultiStep2SettingsTitle->setFocus(Qt::OtherFocusReason);
-}
-
-void TPanelMultiStep2::MyImgButtonMultiStep2BackClick()
-{
-    form_.ShowPanel(form_.RzPanelMultiStep1);
 }
 
 void TPanelMultiStep2::RzEditMultiStep2SettingsTitleChange()

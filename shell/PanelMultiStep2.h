@@ -39,7 +39,6 @@ public:
     // The texts that code composes from the run-time table.
     void ApplyTexts();
 
-    void MyImgButtonMultiStep2BackClick();
     // Keeps the title to the characters a title may hold, and "Fertig" to a title that is there.
     void RzEditMultiStep2SettingsTitleChange();
 

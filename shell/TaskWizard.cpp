@@ -39,6 +39,21 @@ void TFormMain::MyImgButtonMultiEditClick()
     ShowPanel(RzPanelMultiStep1);
 }
 
+void TFormMain::MyImgButtonMultiStep1CancelClick()
+{
+    ShowPanel(RzPanelMulti);
+}
+
+void TFormMain::MyImgButtonMultiStep1NextClick()
+{
+    ShowPanel(RzPanelMultiStep2);
+}
+
+void TFormMain::MyImgButtonMultiStep2BackClick()
+{
+    ShowPanel(RzPanelMultiStep1);
+}
+
 void TFormMain::MyImgButtonMultiStep2FinishClick()
 {
     TaskValues values;

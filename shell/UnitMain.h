@@ -74,10 +74,13 @@ public:
     // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
     void TurnTab(int step);
 
-    // The task wizard's way in: a new task, or the one selected in the list.
+    // The task wizard's ways in (a new task, or the one selected in the list), from one step to
+    // the other, and out: "Abbrechen" stores nothing, "Fertig" stores the task.
     void MyImgButtonMultiAddClick();
     void MyImgButtonMultiEditClick();
-    // The wizard's "Fertig": stores the task and goes back to the list.
+    void MyImgButtonMultiStep1CancelClick();
+    void MyImgButtonMultiStep1NextClick();
+    void MyImgButtonMultiStep2BackClick();
     void MyImgButtonMultiStep2FinishClick();
 
     // The task tick.
