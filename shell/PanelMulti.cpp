@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -40,6 +41,25 @@ const QCollator& TitleOrder()
     static const QCollator collator{QLocale()};
     return collator;
 }
+
+// How each column draws, the same in every row: the rows hold nothing but their texts, which
+// keeps thousands of them light.
+class TTaskColumns : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        option->font.setBold(column < 2);  // the title and the next reminder stand out
+        if (column == 0)
+            option->palette.setColor(QPalette::Text, Green);
+        else
+            option->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 std::string Folded(const QString& title)
 {
@@ -90,6 +110,7 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
                 "QTreeWidget#RzListViewMulti QHeaderView::section { background: %2; color: white; font-weight: bold;"
                 "  border: none; border-right: 1px solid %1; padding: 3px 4px; }")
             .arg(Ground.name(), Green.name()));
+    RzListViewMulti->setItemDelegate(new TTaskColumns(RzListViewMulti));
     RzListViewMulti->setAccessibleName("Aufgabenliste");
     RzListViewMulti->installEventFilter(this);
 
@@ -130,15 +151,6 @@ QTreeWidgetItem* TPanelMulti::MakeRow(const TaskTimes& times) const
 {
     auto* row = new QTreeWidgetItem({QString::fromStdString(times.title)});
     ShowTimes(row, times);
-    QFont regular = font();
-    QFont bold = regular;
-    bold.setBold(true);
-    row->setForeground(0, Green);
-    row->setFont(0, bold);
-    row->setFont(1, bold);
-    row->setFont(2, regular);
-    for (int column : {1, 2})
-        row->setTextAlignment(column, Qt::AlignCenter);
     return row;
 }
 

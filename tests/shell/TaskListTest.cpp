@@ -53,6 +53,37 @@ void StoreTasks(std::initializer_list<StoredTask> tasks)
     }
 }
 
+// What a cell of a list drawn on a light ground holds: green pixels, dark ones, and how wide the
+// text's ink runs.
+struct Ink {
+    int green = 0;
+    int dark = 0;
+    int width = 0;
+};
+
+Ink InkIn(const QImage& image, const QRect& row, int column, const QTreeWidget* view)
+{
+    Ink ink;
+    const int left = view->columnViewportPosition(column);
+    const QRect cell(left, row.top(), view->columnWidth(column), row.height());
+    int first = cell.right();
+    int last = cell.left();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool green = c.green() > c.red() + 40 && c.green() > c.blue() + 40 && c.lightness() < 200;
+            const bool dark = c.lightness() < 100 && !green;
+            ink.green += green;
+            ink.dark += dark;
+            if (green || dark) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    ink.width = last >= first ? last - first + 1 : 0;
+    return ink;
+}
+
 bool KeyExists(const char* title)
 {
     RegistryStore store;
@@ -133,11 +164,29 @@ private slots:
         QCOMPARE(Row("Clown"), QStringList({"Clown", "24.12.2026 10:00:00", "13.12.2026 09:30:05"}));
         QCOMPARE(Row("Kaputt"), QStringList({"Kaputt", "deaktiviert", "nicht ausgeführt"}));
 
-        // The title in green and bold, the next reminder bold, the last one regular.
-        const QTreeWidgetItem* row = List()->RzListViewMulti->topLevelItem(0);
-        QCOMPARE(row->foreground(0).color(), QColor(79, 167, 5));
-        QVERIFY(row->font(0).bold() && row->font(1).bold() && !row->font(2).bold());
         QCOMPARE(List()->RzListViewMulti->headerItem()->text(1), QString("Nächste Erinnerung"));
+
+        // As drawn: the title in green, the next reminder bold, the last one regular (bold text
+        // is wider than regular text).
+        QTreeWidget* view = List()->RzListViewMulti;
+        form->ShowPanel(List());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QImage drawn = view->viewport()->grab().toImage();
+        const QTreeWidgetItem* kaputt = view->topLevelItem(3);
+        const Ink title = InkIn(drawn, view->visualItemRect(kaputt), 0, view);
+        QVERIFY2(title.green > 0 && title.dark == 0, "the title is not drawn in green");
+        QFont regular = view->font();
+        QFont bold = regular;
+        bold.setBold(true);
+        const auto looksBold = [&](int column) {
+            const int width = InkIn(drawn, view->visualItemRect(kaputt), column, view).width;
+            const QString text = kaputt->text(column);
+            return std::abs(width - QFontMetrics(bold).horizontalAdvance(text)) <
+                   std::abs(width - QFontMetrics(regular).horizontalAdvance(text));
+        };
+        QVERIFY2(looksBold(1), "the next reminder is not bold");
+        QVERIFY2(!looksBold(2), "the last reminder is bold");
     }
 
     void RemovingATaskAsksFirst()
