@@ -9,7 +9,6 @@
 #include "UnitMain.h"
 #include "WidgetKit.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -27,28 +26,26 @@ QString Gap(int blanks)
     return QString(blanks, ' ');
 }
 
-// The fields' look, and a calendar button to match the step buttons of the time editors.
-const QString DateFieldStyleSheet = QString(FieldStyleSheet) +
-                                    "QDateEdit::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
-                                    "  width: 15px; border: none; background: #4fa705; }"
-                                    "QDateEdit::drop-down:hover { background: #64bf14; }"
-                                    "QDateEdit::drop-down:disabled { background: #8c8c8c; }"
-                                    "QDateEdit::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
-                                    "QCalendarWidget QWidget#qt_calendar_navigationbar { background: #4fa705; }"
-                                    "QCalendarWidget QAbstractItemView { selection-background-color: #4fa705; }";
-
-// The weekday and day lists look like the fields around them. Their button is narrow: a list sits
-// in a caption's gap, and the longest weekday needs the room.
-const QString ListStyleSheet = QString(FieldStyleSheet) +
-                               "QComboBox { background: #f1fee7; color: #323232; border: 1px solid #4fa705;"
-                               "  padding: 0 0 0 2px; }"
-                               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
-                               "  width: 15px; border: none; background: #4fa705; }"
-                               "QComboBox::drop-down:hover { background: #64bf14; }"
-                               "QComboBox::drop-down:disabled { background: #8c8c8c; }"
-                               "QComboBox::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
-                               "QComboBox QAbstractItemView { selection-background-color: #4fa705;"
-                               "  selection-color: white; }";
+// The look of the page's fields, set once on the page: one style sheet for all its editors costs
+// a fraction of one each. Beside the fields' common look, the date editors get a calendar button
+// to match the time editors' step buttons, and the weekday and day lists a narrow green button: a
+// list sits in a caption's gap, and the longest weekday needs the room.
+const QString FieldsStyleSheet =
+    QString(FieldStyleSheet) +
+    "QDateEdit::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+    "  width: 15px; border: none; background: #4fa705; }"
+    "QDateEdit::drop-down:hover { background: #64bf14; }"
+    "QDateEdit::drop-down:disabled { background: #8c8c8c; }"
+    "QDateEdit::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+    "QCalendarWidget QWidget#qt_calendar_navigationbar { background: #4fa705; }"
+    "QCalendarWidget QAbstractItemView { selection-background-color: #4fa705; }"
+    "QComboBox { background: #f1fee7; color: #323232; border: 1px solid #4fa705; padding: 0 0 0 2px; }"
+    "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+    "  width: 15px; border: none; background: #4fa705; }"
+    "QComboBox::drop-down:hover { background: #64bf14; }"
+    "QComboBox::drop-down:disabled { background: #8c8c8c; }"
+    "QComboBox::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+    "QComboBox QAbstractItemView { selection-background-color: #4fa705; selection-color: white; }";
 
 // A label written upwards, from bottom to top, beside the controls it names.
 class TUpwardLabel : public QLabel {
@@ -92,10 +89,9 @@ QDateEdit* DateEditor(QWidget* parent, const char* name, const QString& format, 
     auto* editor = new QDateEdit(parent);
     editor->setObjectName(name);
     editor->setDisplayFormat(format);
+    // The calendar is made when it first pops up, not with the page.
     editor->setCalendarPopup(true);
-    editor->calendarWidget()->setGridVisible(false);
     editor->resize(width, 22);
-    editor->setStyleSheet(DateFieldStyleSheet);
     return editor;
 }
 
@@ -105,7 +101,6 @@ QTimeEdit* TimeEditor(QWidget* parent, const char* name)
     editor->setObjectName(name);
     editor->setDisplayFormat("hh:mm");
     editor->resize(64, 22);
-    editor->setStyleSheet(FieldStyleSheet);
     return editor;
 }
 
@@ -116,7 +111,6 @@ QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int
     list->addItems(items);
     list->setMaxVisibleItems(items.size() > 12 ? 12 : items.size());
     list->resize(width, 22);
-    list->setStyleSheet(ListStyleSheet);
     return list;
 }
 
@@ -137,6 +131,7 @@ QStringList DaysOfMonth()
 TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
     : TContentPanel(&form, "RzPanelMultiStep1"), form_(form)
 {
+    setStyleSheet(FieldsStyleSheet);
     RzLabelMultiStep1Title = PanelLabel(this, "RzLabelMultiStep1Title", "Zeitpunkt", QRect(12, 8, 380, 22), true);
     RzLabelMultiStep1Title->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
     RzLabelMultiStep1Info = PanelLabel(this, "RzLabelMultiStep1Info",
