@@ -83,8 +83,7 @@ QString FormatTaskTime(TDateTime moment)
 TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
     : TContentPanel(&form, "RzPanelMulti"), form_(form)
 {
-    PanelLabel(this, "RzLabelMultiTitle", "Aufgabenliste", QRect(12, 8, 380, 22), true)
-        ->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
+    PageTitle(this, "RzLabelMultiTitle", "Aufgabenliste");
     PanelLabel(this, "RzLabelMultiInfo", "Ermöglicht das Erstellen und Anzeigen von sich wiederholenden Aufgaben.",
                QRect(12, 32, 594, 18));
 

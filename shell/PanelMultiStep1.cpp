@@ -132,8 +132,7 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
     : TContentPanel(&form, "RzPanelMultiStep1"), form_(form)
 {
     setStyleSheet(FieldsStyleSheet);
-    RzLabelMultiStep1Title = PanelLabel(this, "RzLabelMultiStep1Title", "Zeitpunkt", QRect(12, 8, 380, 22), true);
-    RzLabelMultiStep1Title->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
+    RzLabelMultiStep1Title = PageTitle(this, "RzLabelMultiStep1Title", "Zeitpunkt");
     RzLabelMultiStep1Info = PanelLabel(this, "RzLabelMultiStep1Info",
                                        "Gibt den Zeitpunkt an, zu dem eine Erinnerung erfolgen soll.",
                                        QRect(12, 32, 594, 18));
@@ -165,7 +164,7 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
     RzLabelMultiStep1MultiInfo = new TUpwardLabel("Wiederholung", this);
     RzLabelMultiStep1MultiInfo->setObjectName("RzLabelMultiStep1MultiInfo");
     RzLabelMultiStep1MultiInfo->setGeometry(20, 194, 18, 120);
-    RzLabelMultiStep1MultiInfo->setStyleSheet("color: #f1fee7;");
+    RzLabelMultiStep1MultiInfo->setPalette(RzLabelMultiStep1Info->palette());
 
     RzPanelMultiStep1Multi = new QWidget(this);
     RzPanelMultiStep1Multi->setObjectName("RzPanelMultiStep1Multi");

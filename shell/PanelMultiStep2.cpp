@@ -35,8 +35,8 @@ bool AllowedInTitle(QChar c)
 TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     : TContentPanel(&form, "RzPanelMultiStep2"), Beep([] { QApplication::beep(); }), form_(form)
 {
-    RzLabelMultiStep2Title = PanelLabel(this, "RzLabelMultiStep2Title", "Einstellungen", QRect(12, 8, 380, 22), true);
-    RzLabelMultiStep2Title->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
+    setStyleSheet(FieldStyleSheet);  // once for all the page's fields
+    RzLabelMultiStep2Title = PageTitle(this, "RzLabelMultiStep2Title", "Einstellungen");
     RzLabelMultiStep2Info = PanelLabel(this, "RzLabelMultiStep2Info", "Legt die Einstellungen zu dieser Aufgabe fest.",
                                        QRect(12, 32, 594, 18));
     RzLabelMultiStep2Step = PanelLabel(this, "RzLabelMultiStep2Step", "Schritt 2 von 2 ", QRect(406, 8, 200, 22));
@@ -75,13 +75,11 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     RzEditMultiStep2SettingsTitle->setObjectName("RzEditMultiStep2SettingsTitle");
     RzEditMultiStep2SettingsTitle->setGeometry(150, 200, 240, 22);
     RzEditMultiStep2SettingsTitle->setMaxLength(MaxTitleLength);
-    RzEditMultiStep2SettingsTitle->setStyleSheet(FieldStyleSheet);
     RzLabelMultiStep2SettingsText =
         PanelLabel(this, "RzLabelMultiStep2SettingsText", QString(), QRect(16, 230, 130, 36));
     RzMemoMultiStep2SettingsText = new QPlainTextEdit(this);
     RzMemoMultiStep2SettingsText->setObjectName("RzMemoMultiStep2SettingsText");
     RzMemoMultiStep2SettingsText->setGeometry(150, 230, 456, 84);
-    RzMemoMultiStep2SettingsText->setStyleSheet(FieldStyleSheet);
     RzMemoMultiStep2SettingsText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RzMemoMultiStep2SettingsText->setTabChangesFocus(true);  // a reminder's text needs no tabs; the keyboard moves on
     LimitLength(RzMemoMultiStep2SettingsText, MaxReminderTextLength);

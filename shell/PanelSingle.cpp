@@ -28,8 +28,8 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     : TContentPanel(&form, "RzPanelSingle"), form_(form)
 {
     QWidget* panel = this;
-    PanelLabel(panel, "RzLabelSingleTitle", "Einmalige Aufgabe", QRect(12, 8, 380, 22), true)
-        ->setStyleSheet("color: white; font-weight: bold; font-size: 12pt;");
+    setStyleSheet(FieldStyleSheet);  // once for all the page's fields
+    PageTitle(panel, "RzLabelSingleTitle", "Einmalige Aufgabe");
     PanelLabel(panel, "RzLabelSingleInfo", "Erstellt eine Aufgabe, die Sie einmalig erinnert.", QRect(12, 32, 380, 18));
 
     RzLEDDisplaySingle = new QLCDNumber(8, panel);
@@ -56,14 +56,12 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     RzSpinnerSingleMinutes->setRange(1, 1440);
     RzSpinnerSingleMinutes->setValue(5);
     RzSpinnerSingleMinutes->resize(64, 22);
-    RzSpinnerSingleMinutes->setStyleSheet(FieldStyleSheet);
     MyRadioButtonSingleTime =
         kit.RadioButton(work, "MyRadioButtonSingleTime", "Um                   Uhr", QRect(240, 26, 200, 24));
     RzDateTimeEditSingleTime = new QTimeEdit(work);
     RzDateTimeEditSingleTime->setObjectName("RzDateTimeEditSingleTime");
     RzDateTimeEditSingleTime->setDisplayFormat("hh:mm");
     RzDateTimeEditSingleTime->resize(64, 22);
-    RzDateTimeEditSingleTime->setStyleSheet(FieldStyleSheet);
     MyRadioButtonSingleMinutes->SetChecked(true);
     PlaceInCaptionGap(MyRadioButtonSingleMinutes, RzSpinnerSingleMinutes);
     PlaceInCaptionGap(MyRadioButtonSingleTime, RzDateTimeEditSingleTime);
@@ -73,7 +71,6 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     RzMemoSingleText = new QPlainTextEdit(work);
     RzMemoSingleText->setObjectName("RzMemoSingleText");
     RzMemoSingleText->setGeometry(150, 86, 456, 56);
-    RzMemoSingleText->setStyleSheet(FieldStyleSheet);
     RzMemoSingleText->setTabChangesFocus(true);  // a text of one reminder needs no tabs; the keyboard moves on
     LimitLength(RzMemoSingleText, MaxReminderTextLength);
 

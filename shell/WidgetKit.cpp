@@ -135,8 +135,30 @@ QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
-    label->setStyleSheet(heading ? "color: #4fa705; font-weight: bold;" : "color: #f1fee7;");
+    // A palette and a font rather than a style sheet: a page holds many labels, and a style
+    // sheet each would be parsed and kept once per label.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, heading ? QColor(0x4f, 0xa7, 0x05) : QColor(0xf1, 0xfe, 0xe7));
+    label->setPalette(palette);
+    if (heading) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+    }
     return label;
+}
+
+QLabel* PageTitle(QWidget* page, const char* name, const QString& text)
+{
+    QLabel* title = PanelLabel(page, name, text, QRect(12, 8, 380, 22));
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(palette);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSize(12);
+    title->setFont(font);
+    return title;
 }
 
 namespace {

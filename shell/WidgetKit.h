@@ -44,13 +44,16 @@ struct TWidgetKit {
 // The style sheet of the panels' entry fields: memos, line edits, spin boxes and time editors get
 // a light ground, dark text and a green frame. The step buttons of the last two are green with
 // light arrows, lighter under the pointer and darker while held; a button that cannot step fades
-// its arrow, and a disabled field's buttons turn grey. The rules name the fields, so that what
-// lies inside one (a memo's scroll bars) keeps its own look.
+// its arrow, and a disabled field's buttons turn grey. A page sets it once for all its fields:
+// the rules name the fields, so that what lies inside one (a memo's scroll bars) keeps its own
+// look, and labels and the kit's controls are left alone.
 extern const char* const FieldStyleSheet;
 
-// A label in the panels' light text; `heading` makes it bold.
+// A label in the panels' light text; `heading` makes it a green, bold heading.
 QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                    bool heading = false);
+// The title of a page, large and white at its top left.
+QLabel* PageTitle(QWidget* page, const char* name, const QString& text);
 
 // Places `editor` over the gap of blanks in the control's caption ("In        Minuten"), where
 // the caption leaves room for it: the caption stays one translatable text.
