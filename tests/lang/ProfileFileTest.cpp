@@ -115,8 +115,9 @@ TEST(ProfileData, ReadsByTheProfileRules)
         const TProfileData data = TProfileData::Parse(c.file);
         const std::optional<QString> value = data.Value(QString::fromUtf8(c.section), QString::fromUtf8(c.key));
         ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.name;
-        if (value)
+        if (value) {
             EXPECT_EQ(value->toStdString(), c.expected->toStdString()) << c.name;
+        }
     }
 }
 
