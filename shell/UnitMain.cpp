@@ -58,6 +58,7 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     CreatePanels();
     // Last, so that the keyboard reaches it after the panels, as the eye does.
     CreateBottomBar();
+    ApplyTexts();
 
     MyTimer32Multi = new TMyTimer32(this);
     MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });
@@ -114,20 +115,21 @@ void TFormMain::OnWindowMessage(int number)
     });
 }
 
+QString TFormMain::StoreFileLine() const
+{
+    return Text(txFileLine).arg(QString::fromStdString(RegistryStore::DatabaseFile().string()));
+}
+
 void TFormMain::RunGuarded(const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const StoreWriteError& e) {
-        ReportFault(QString("Horalux konnte seine Daten nicht speichern: %1\n\nDatei: %2")
-                        .arg(QString::fromStdString(e.what()),
-                             QString::fromStdString(RegistryStore::DatabaseFile().string())));
+        ReportFault(Text(txNotSaved).arg(QString::fromStdString(e.what())) + "\n\n" + StoreFileLine());
     } catch (const StoreError& e) {
-        ReportFault(QString("Ein Wert im Datenspeicher von Horalux ist fehlerhaft: %1\n\nDatei: %2")
-                        .arg(QString::fromStdString(e.what()),
-                             QString::fromStdString(RegistryStore::DatabaseFile().string())));
+        ReportFault(Text(txStoreValueBroken).arg(QString::fromStdString(e.what())) + "\n\n" + StoreFileLine());
     } catch (const std::exception& e) {
-        ReportFault(QString("Ein unerwarteter Fehler ist aufgetreten: %1").arg(QString::fromStdString(e.what())));
+        ReportFault(Text(txUnexpected).arg(QString::fromStdString(e.what())));
     }
 }
 

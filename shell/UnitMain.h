@@ -27,6 +27,7 @@ class TMyTimer32;
 class TPanelMulti;
 class TPanelMultiStep1;
 class TPanelMultiStep2;
+class TPanelSettings;
 class TPanelSingle;
 class TRunTimeTexts;
 struct TWidgetKit;
@@ -56,6 +57,10 @@ public:
     void AbandonStartUp();
 
     QString Text(int number) const;
+    // How the time editors' clock face is used (texts 2 to 5), their tool tip.
+    QString ClockFaceHint() const;
+    // "Datei: <the store's file>" in the program's language, the last line of a store fault.
+    QString StoreFileLine() const;
 
     void TrayShowClick();
     void TrayExitClick();
@@ -150,7 +155,7 @@ public:
     TPanelMultiStep1* RzPanelMultiStep1 = nullptr;
     TPanelMultiStep2* RzPanelMultiStep2 = nullptr;
     TContentPanel* RzPanelUpdate = nullptr;
-    TContentPanel* RzPanelSettings = nullptr;
+    TPanelSettings* RzPanelSettings = nullptr;
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
@@ -167,6 +172,8 @@ private:
     void CreateBottomBar();
     void CreateAlarmSound();
     void CreateStoreRetry();
+    // The texts of the window's own controls that code composes from the run-time table.
+    void ApplyTexts();
     std::array<QWidget*, 6> Panels() const;
     void StartAsFirstInstance(const QString& switches);
     void ReadStoreAtStart(const QString& switches);
@@ -177,7 +184,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AnnounceCrashReports();
     void EndWithCode(int code);
-    bool LanguageFileExists(const QString& name) const;
     qint32 WindowHandle() const;
 
     bool alreadyRunning_;
