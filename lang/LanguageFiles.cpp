@@ -14,6 +14,8 @@ const QString Extension = QStringLiteral(".ini");
 template <typename Visit>
 void ForEachLanguageFile(const QString& folder, Visit visit)
 {
+    if (folder.isEmpty())  // not the working folder, which QDir would take it for
+        return;
     QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (files.hasNext()) {
         files.next();
@@ -28,7 +30,7 @@ void ForEachLanguageFile(const QString& folder, Visit visit)
 
 QString FindLanguageFile(const QString& folder, const QString& language)
 {
-    if (language.isEmpty())
+    if (language.isEmpty() || folder.isEmpty())
         return {};
     const QString wanted = language + Extension;
     // The exact name first: it is what the programs write, and it wins over a twin in other case.

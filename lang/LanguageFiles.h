@@ -10,8 +10,8 @@ namespace horalux {
 // name ("english") does not; both programs look a language up through here.
 
 // The name of the file on disk in `folder` that serves `language` ("Probe.ini" for "probe"),
-// compared without regard to letter case; empty when there is none. Folders named like a language
-// file serve nothing.
+// compared without regard to letter case; empty when there is none or no folder is given.
+// Folders named like a language file serve nothing.
 QString FindLanguageFile(const QString& folder, const QString& language);
 
 // The languages offered in `folder`: each "*.ini" file (any letter case, hidden ones included,
