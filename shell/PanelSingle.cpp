@@ -99,7 +99,7 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     connect(RzDateTimeEditSingleTime, &QTimeEdit::timeChanged, this,
             [this] { MyRadioButtonSingleTime->SetChecked(true); });
     connect(RzComboBoxSingleAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.AudioFile); });
+            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.AudioFile, form_.AskAudio); });
     connect(listen, &TMyImgButton::clicked, this, [this] {
         form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, form_.AudioFile, form_.SoundDir));
     });

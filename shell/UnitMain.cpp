@@ -7,6 +7,7 @@
 #include "LocalClock.h"
 #include "MessageChannel.h"
 #include "MyTimer.h"
+#include "OpenDialog.h"
 #include "PanelMulti.h"
 #include "PanelSingle.h"
 #include "RegistryStore.h"
@@ -55,6 +56,11 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     Now = LocalNow;
     CreateChrome();
     Kit = std::make_unique<TWidgetKit>(this);
+    OpenDialogAudio = new TOpenDialog(this, "OpenDialogAudio", QString::fromUtf8(AudioDialogTitle),
+                                      QString::fromUtf8(AudioDialogFilter));
+    AskAudio = [this](QWidget* parent, const QString& current) {
+        return AskAudioFileTitled(parent, current, OpenDialogAudio->Title(), OpenDialogAudio->Filter());
+    };
     CreatePanels();
     // Last, so that the keyboard reaches it after the panels, as the eye does.
     CreateBottomBar();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "SoundChooser.h"
 #include "Dispatch.h"
 #include "WallClock.h"
 
@@ -24,6 +25,7 @@ class TContentPanel;
 class TImageList;
 class TMyImgButton;
 class TMyTimer32;
+class TOpenDialog;
 class TPanelMulti;
 class TPanelMultiStep1;
 class TPanelMultiStep2;
@@ -137,6 +139,8 @@ public:
     // What the store refused, written again every few seconds until it takes it; the tasks whose
     // changes wait stay out of the schedule meanwhile.
     PendingWrites PendingStoreWrites;
+    // Asks for the user's own sound file, with the texts of OpenDialogAudio; tests ask otherwise.
+    TAskAudioFile AskAudio;
     // The clock of the countdown and the task tick; tests set a clock of their own.
     std::function<Moment()> Now;
 
@@ -159,6 +163,7 @@ public:
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
+    TOpenDialog* OpenDialogAudio = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
