@@ -11,13 +11,41 @@
 #include "PanelSingle.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "SMLFormLangRes.h"
 #include "StoreKeys.h"
 #include "WidgetKit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMessageBox>
 
 namespace horalux {
+
+void TFormMain::CreateTranslation()
+{
+    smlFormLangResMain = new TsmlFormLangRes(this);
+    smlFormLangResMain->setObjectName("smlFormLangResMain");
+    smlFormLangResMain->SetLangFileName("deutsch.ini");
+    smlFormLangResMain->SetIgnoreEmptyString(true);
+    smlFormLangResMain->SetAutoCreateMode(false);
+    smlFormLangResMain->SetStringProperties({"Caption", "CaptionSet", "CaptionAM", "CaptionPM", "CaptionClearBtn",
+                                             "CaptionTodayBtn", "Filter", "Title", "Hint", "Content", "Footer",
+                                             "Instruction"});
+    smlFormLangResMain->SetStringsProperties({"Tabs", "Items", "CustomButtons"});
+    // What the user wrote, what names files (the sound and language lists), and what code composes
+    // from the run-time table: a pass must leave all of it alone. The time editors' hint is a text
+    // of several lines, which a language file cannot hold.
+    smlFormLangResMain->SetIgnoreControls(
+        {"RzLEDDisplaySingle", "RzMemoSingleText", "RzComboBoxSingleAcustic", "RzEditMultiStep2SettingsTitle",
+         "RzMemoMultiStep2SettingsText", "RzComboBoxMultiStep2TypeAcustic", "RzLabelInstalledVersion",
+         "RzLabelAvailableVersion", "RzLabelUpdateVersionInfo", "RzLabelSingleTextInfo",
+         "RzLabelMultiStep2SettingsText", "RzComboBoxSettingsLanguage", "RzLabelUpdate", "RzDateTimeEditSingleTime",
+         "RzDateTimeEditMultiStep1MultiTime", "RzDateTimeEditMultiStep1SingleTime"});
+    smlFormLangResMain->SetIgnoreFormCaption(true);
+    smlFormLangResMain->SetIncludeListViewItems(false);
+    smlFormLangResMain->SetIncludeTreeViewItems(false);
+    smlFormLangResMain->SetActive(true);
+}
 
 void TFormMain::ApplyLanguage(QString name)
 {
@@ -43,6 +71,11 @@ void TFormMain::ApplyLanguage(QString name)
         store.WriteString(AppSettings::Language, name);
         store.CloseKey();
     });
+
+    // The whole window at once, the run-time table included. The file's name as it is on disk, and
+    // where the program's folder is not the one it runs from (tests), the way there.
+    const QString chosen = QDir(AppDir).filePath(file.isEmpty() ? name + ".ini" : file);
+    smlFormLangResMain->SetLangFileName(QDir(TsmlLangRes::ProgramFolder()).relativeFilePath(chosen));
 
     // The translation has moved the captions' gaps and changed the words around them.
     FollowCaptions(this);

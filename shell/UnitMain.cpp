@@ -70,6 +70,8 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });
     CreateAlarmSound();
     CreateStoreRetry();
+    // Last: its first pass meets every text of the window.
+    CreateTranslation();
 }
 
 TFormMain::~TFormMain() = default;

@@ -32,6 +32,7 @@ class TPanelMultiStep2;
 class TPanelSettings;
 class TPanelSingle;
 class TRunTimeTexts;
+class TsmlFormLangRes;
 struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
@@ -164,6 +165,8 @@ public:
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
     TOpenDialog* OpenDialogAudio = nullptr;
+    // Translates the whole window from the language file ApplyLanguage names.
+    TsmlFormLangRes* smlFormLangResMain = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,6 +180,7 @@ private:
     void CreateBottomBar();
     void CreateAlarmSound();
     void CreateStoreRetry();
+    void CreateTranslation();
     // The texts of the window's own controls that code composes from the run-time table.
     void ApplyTexts();
     std::array<QWidget*, 6> Panels() const;
