@@ -381,8 +381,8 @@ private slots:
         QCOMPARE(form->RzPanelSingle->RzComboBoxSingleAcustic->itemText(6), "Custom sound file...");
         QCOMPARE(form->RzPanelMultiStep2->RzComboBoxMultiStep2TypeAcustic->itemText(6), "Custom sound file...");
         QCOMPARE(TrayEntries(), QStringList({"Show", "Exit"}));
-        QCOMPARE(form->RzPanelSingle->RzLabelSingleTextInfo->text(), "Reminder text:\n(max. 250 characters)");
-        QCOMPARE(form->RzPanelMultiStep2->RzLabelMultiStep2SettingsText->text(), "Reminder text:\n(max. 250 characters)");
+        QCOMPARE(form->RzPanelSingle->RzLabelSingleTextInfo->text(), "Reminder text:\n(max. 250 chars)");
+        QCOMPARE(form->RzPanelMultiStep2->RzLabelMultiStep2SettingsText->text(), "Reminder text:\n(max. 250 chars)");
         for (QWidget* editor : {static_cast<QWidget*>(form->RzPanelSingle->RzDateTimeEditSingleTime),
                                 static_cast<QWidget*>(step1->RzDateTimeEditMultiStep1SingleTime),
                                 static_cast<QWidget*>(step1->RzDateTimeEditMultiStep1MultiTime)})
