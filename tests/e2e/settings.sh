@@ -41,6 +41,7 @@ press "push button" Cancel
 press "page tab" Settings
 wait_until 5 showing "check box" "Check for a new version at startup" || fail "the settings page is not in English"
 shot english-5-settings
+problems=$(atspi unnamed "$app" label) || fail "what a screen reader cannot tell apart on the settings page:"$'\n'"$problems"
 
 echo "- German chosen from the keyboard: the whole window changes at once, the page stays"
 # From the keyboard alone: Tab to the language list (a list is read by the entry it shows).
