@@ -10,10 +10,15 @@ namespace horalux {
 
 QString AskAudioFile(QWidget* parent, const QString& current)
 {
-    QFileDialog dialog(parent, QString::fromUtf8(AudioDialogTitle));
+    return AskAudioFileTitled(parent, current, QString::fromUtf8(AudioDialogTitle), QString::fromUtf8(AudioDialogFilter));
+}
+
+QString AskAudioFileTitled(QWidget* parent, const QString& current, const QString& title, const QString& filter)
+{
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromUtf8(AudioDialogFilter));
+    dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(QStringLiteral("mp3"));
     if (!current.isEmpty()) {
         // An own file stored on another system may carry backslashes: those name no folder here,

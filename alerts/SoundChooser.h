@@ -23,6 +23,8 @@ inline constexpr const char* AudioDialogFilter = "MP3-Dateien (*.mp3)";
 // The real question: a file dialog that accepts only an existing file, offers MP3 files and
 // opens at `current`.
 QString AskAudioFile(QWidget* parent, const QString& current);
+// The same with the dialog's title and its filter ("MP3-Dateien (*.mp3)") in the program's language.
+QString AskAudioFileTitled(QWidget* parent, const QString& current, const QString& title, const QString& filter);
 
 // Replaces the list's entries by the seven of the sound list and selects entry 0.
 void FillSoundList(QComboBox* list);

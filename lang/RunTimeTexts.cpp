@@ -57,6 +57,28 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "Anwendung fortführen",
     "Anwendung neustarten",
     "Anwendung beenden",
+    // Faults reported while the program runs; %1 and %2 are filled in by code.
+    "Horalux kann keine Nachrichten von anderen Programmen empfangen. Ein weiterer Start (auch mit "
+    "/show oder /exit) erreicht dieses Programm nicht.",
+    "Die Aufgabe \"%1\" hat keinen lesbaren nächsten Termin: %2",  // 50
+    "Die Aufgaben konnten nicht gelesen werden: %1",
+    "Der Hinweiston %1 konnte nicht abgespielt werden: %2",
+    "Horalux konnte seine Daten nicht speichern: %1",
+    "Es versucht es weiter, bis der Datenspeicher wieder schreibbar ist. Bis dahin geht nichts verloren.",
+    "Ein Wert im Datenspeicher von Horalux ist fehlerhaft: %1",
+    "Datei: %1",
+    "Ein unerwarteter Fehler ist aufgetreten: %1",
+    "Die Aufgabe \"%1\" konnte nicht ausgeführt werden und wurde deaktiviert: %2",
+    "Der Datenspeicher von Horalux kann nicht geöffnet werden.",
+    "Grund: %1",  // 60
+    "Der Datenspeicher von Horalux wird gerade von einem anderen Programm benutzt (%1). Bitte starten Sie "
+    "Horalux gleich noch einmal.",
+    "Der Datenspeicher von Horalux ist fehlerhaft.",
+    // What a screen reader reads for the controls that show a picture and no text.
+    "Minimieren",
+    "In den Infobereich schließen",
+    "Horalux im Web",
+    "Aufgabenliste",
 };
 
 }  // namespace

@@ -9,17 +9,40 @@ namespace horalux {
 // main window as the component "ListBoxLangStrings" with the string list "Items", so a language
 // file translates them by the keys "ListBoxLangStrings_Items[N]" like any other text of the
 // window. Code reads text N after the translation has run, never from a copy.
+// The lines after the crash texts, by what they say. They were added after the first 49, whose
+// numbers language files have used for long, so they keep those numbers free.
+enum TFaultText : int {
+    txChannelDeaf = 49,       // no messages from other programs can arrive
+    txTaskUnreadable = 50,    // %1 task title, %2 why
+    txTasksUnreadable = 51,   // %1 why
+    txSoundFailed = 52,       // %1 file, %2 why
+    txNotSaved = 53,          // %1 why
+    txRetrying = 54,          // second line after txNotSaved while writes wait
+    txStoreValueBroken = 55,  // %1 why
+    txFileLine = 56,          // %1 the store's file
+    txUnexpected = 57,        // %1 what
+    txTaskDisabled = 58,      // %1 task title, %2 why
+    txStoreCannotOpen = 59,
+    txReasonLine = 60,        // %1 why
+    txStoreBusy = 61,         // %1 why
+    txStoreBroken = 62,
+    txNameMinimize = 63,      // what a screen reader reads for the picture-only controls
+    txNameClose = 64,
+    txNameWebLink = 65,
+    txNameTaskList = 66,
+};
+
 class TRunTimeTexts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
 public:
-    static constexpr int Count = 49;
+    static constexpr int Count = 67;
 
     explicit TRunTimeTexts(QObject* parent = nullptr);
 
     QString Text(int number) const;
     QStringList Items() const { return items_; }
-    // Keeps the table at its 49 lines: a shorter list replaces only the lines it has.
+    // Keeps the table at its Count lines: a shorter list replaces only the lines it has.
     void SetItems(const QStringList& items);
 
     static QString EntryKey(int number);

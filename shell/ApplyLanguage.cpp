@@ -1,12 +1,19 @@
 #include "UnitMain.h"
 
+#include "ClickLabel.h"
 #include "CrashHandler.h"
+#include "LanguageFiles.h"
+#include "MyImgButton.h"
+#include "PanelMulti.h"
+#include "PanelMultiStep1.h"
+#include "PanelMultiStep2.h"
+#include "PanelSettings.h"
+#include "PanelSingle.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep2.h"
-#include "PanelSingle.h"
+#include "SMLFormLangRes.h"
 #include "StoreKeys.h"
+#include "WidgetKit.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,19 +21,40 @@
 
 namespace horalux {
 
-bool TFormMain::LanguageFileExists(const QString& name) const
+void TFormMain::CreateTranslation()
 {
-    // Language names are lower case, but a file copied in by hand may not be.
-    const QStringList files = QDir(AppDir).entryList({"*.ini"}, QDir::Files);
-    return files.contains(name + ".ini", Qt::CaseInsensitive);
+    smlFormLangResMain = new TsmlFormLangRes(this);
+    smlFormLangResMain->setObjectName("smlFormLangResMain");
+    smlFormLangResMain->SetLangFileName("deutsch.ini");
+    smlFormLangResMain->SetIgnoreEmptyString(true);
+    smlFormLangResMain->SetAutoCreateMode(false);
+    smlFormLangResMain->SetStringProperties({"Caption", "CaptionSet", "CaptionAM", "CaptionPM", "CaptionClearBtn",
+                                             "CaptionTodayBtn", "Filter", "Title", "Hint", "Content", "Footer",
+                                             "Instruction"});
+    smlFormLangResMain->SetStringsProperties({"Tabs", "Items", "CustomButtons"});
+    // What the user wrote, what names files (the sound and language lists), and what code composes
+    // from the run-time table: a pass must leave all of it alone. The time editors' hint is a text
+    // of several lines, which a language file cannot hold.
+    smlFormLangResMain->SetIgnoreControls(
+        {"RzLEDDisplaySingle", "RzMemoSingleText", "RzComboBoxSingleAcustic", "RzEditMultiStep2SettingsTitle",
+         "RzMemoMultiStep2SettingsText", "RzComboBoxMultiStep2TypeAcustic", "RzLabelInstalledVersion",
+         "RzLabelAvailableVersion", "RzLabelUpdateVersionInfo", "RzLabelSingleTextInfo",
+         "RzLabelMultiStep2SettingsText", "RzComboBoxSettingsLanguage", "RzLabelUpdate", "RzDateTimeEditSingleTime",
+         "RzDateTimeEditMultiStep1MultiTime", "RzDateTimeEditMultiStep1SingleTime"});
+    smlFormLangResMain->SetIgnoreFormCaption(true);
+    smlFormLangResMain->SetIncludeListViewItems(false);
+    smlFormLangResMain->SetIncludeTreeViewItems(false);
+    smlFormLangResMain->SetActive(true);
 }
 
 void TFormMain::ApplyLanguage(QString name)
 {
     name = name.toLower();
-    if (!LanguageFileExists(name)) {
+    QString file = FindLanguageFile(AppDir, name);
+    if (file.isEmpty()) {
         name = "deutsch";
-        if (!LanguageFileExists(name)) {
+        file = FindLanguageFile(AppDir, name);
+        if (file.isEmpty()) {
             QMessageBox::warning(nullptr, "Horalux",
                                  "Sprachdateien nicht gefunden, bitte nehmen Sie\n"
                                  "eine Neuinstallation der Software vor!");
@@ -36,23 +64,50 @@ void TFormMain::ApplyLanguage(QString name)
     }
     ProgLanguage = name;
 
-    RegistryStore store;
-    store.OpenKey(keys::Root, true);
-    store.WriteString(AppSettings::Language, name.toStdString());
-    store.CloseKey();
+    // While the store refuses writes the language still applies; its name is written later.
+    WriteToStore(std::string(keys::Root), [name = name.toStdString()] {
+        RegistryStore store;
+        store.OpenKey(keys::Root, true);
+        store.WriteString(AppSettings::Language, name);
+        store.CloseKey();
+    });
 
-    // Texts that code composes from the run-time table.
+    // The whole window at once, the run-time table included. The file's name as it is on disk, and
+    // where the program's folder is not the one it runs from (tests), the way there.
+    const QString chosen = QDir(AppDir).filePath(file.isEmpty() ? name + ".ini" : file);
+    smlFormLangResMain->SetLangFileName(QDir(TsmlLangRes::ProgramFolder()).relativeFilePath(chosen));
+
+    // The translation has moved the captions' gaps and changed the words around them.
+    FollowCaptions(this);
+
+    // Texts that code composes from the run-time table, read after the translation.
+    ApplyTexts();
     RzPanelSingle->ApplyTexts();
-    RzPanelMulti->ApplyTexts();
+    RzPanelMulti->ApplyTexts();  // the column captions and every row's texts
+    RzPanelMultiStep1->ApplyTexts();
     RzPanelMultiStep2->ApplyTexts();
-    if (TrayShow)
-        TrayShow->setText(Text(33));
-    if (TrayExit)
-        TrayExit->setText(Text(34));
+    RzPanelSettings->ApplyTexts();
     QStringList crashTexts;
     for (int number = 39; number <= 48; ++number)
         crashTexts << Text(number);
     CrashHandler::SetTexts(crashTexts);
+}
+
+void TFormMain::ApplyTexts()
+{
+    // Pictures without a caption: what a screen reader reads instead.
+    MyImgButtonMinimize->setAccessibleName(Text(txNameMinimize));
+    MyImgButtonClose->setAccessibleName(Text(txNameClose));
+    ImageLink->setAccessibleName(Text(txNameWebLink));
+    if (TrayShow)
+        TrayShow->setText(Text(33));
+    if (TrayExit)
+        TrayExit->setText(Text(34));
+}
+
+QString TFormMain::ClockFaceHint() const
+{
+    return Text(2) + "\n" + Text(3) + "\n\n" + Text(4) + "\n" + Text(5);
 }
 
 }  // namespace horalux

@@ -7,6 +7,7 @@
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
+#include "PanelSettings.h"
 #include "PanelSingle.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
@@ -83,9 +84,6 @@ void TFormMain::CreateChrome()
                                       "Minimieren_normal", "Minimieren_hover", "Minimieren_active");
     MyImgButtonClose = ImageButton(this, "MyImgButtonClose", QRect(601, 0, 30, 22), windowButtonPictures,
                                    "Schliessen_normal", "Schliessen_hover", "Schliessen_active");
-    // Pictures without a caption: what a screen reader reads instead.
-    MyImgButtonMinimize->setAccessibleName("Minimieren");
-    MyImgButtonClose->setAccessibleName("In den Infobereich schließen");
 
     connect(MyImgButtonSingle, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelSingle); });
     connect(MyImgButtonMulti, &TMyImgButton::clicked, this, [this] { ShowPanel(RzPanelMulti); });
@@ -112,7 +110,7 @@ void TFormMain::CreatePanels()
     RzPanelMultiStep1 = new TPanelMultiStep1(*this, *Kit);
     RzPanelMultiStep2 = new TPanelMultiStep2(*this, *Kit);
     RzPanelUpdate = new TContentPanel(this, "RzPanelUpdate");
-    RzPanelSettings = new TContentPanel(this, "RzPanelSettings");
+    RzPanelSettings = new TPanelSettings(*this, *Kit);
     ShowPanel(RzPanelSingle);
 }
 
@@ -132,7 +130,6 @@ void TFormMain::CreateBottomBar()
     ImageLink->setObjectName("ImageLink");
     ImageLink->setGeometry(261, 438, 117, 31);
     ImageLink->setCursor(Qt::PointingHandCursor);
-    ImageLink->setAccessibleName("Horalux im Web");
 
     connect(RzLabelUpdate, &TClickLabel::clicked, this, &TFormMain::ShowUpdatePanel);
     connect(ImageUpdate, &TMyImgButton::clicked, this, &TFormMain::ShowUpdatePanel);
@@ -172,6 +169,7 @@ QWidget* TFormMain::VisiblePanel() const
 void TFormMain::MyImgButtonSettingsClick()
 {
     ShowPanel(RzPanelSettings);
+    RzPanelSettings->FillLanguageList();
 }
 
 void TFormMain::ShowUpdatePanel()

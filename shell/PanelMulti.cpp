@@ -3,6 +3,7 @@
 
 #include "MyImgButton.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
 #include "UnitMain.h"
@@ -110,7 +111,6 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
                 "  border: none; border-right: 1px solid %1; padding: 3px 4px; }")
             .arg(Ground.name(), Green.name()));
     RzListViewMulti->setItemDelegate(new TTaskColumns(RzListViewMulti));
-    RzListViewMulti->setAccessibleName("Aufgabenliste");
     RzListViewMulti->installEventFilter(this);
 
     MyImgButtonMultiAdd = kit.ActionButton(this, "MyImgButtonMultiAdd", "Hinzufügen", QPoint(297, 324));
@@ -135,6 +135,7 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
 void TPanelMulti::ApplyTexts()
 {
     RzListViewMulti->setHeaderLabels({form_.Text(30), form_.Text(31), form_.Text(32)});
+    RzListViewMulti->setAccessibleName(form_.Text(txNameTaskList));
     for (int column : {1, 2})
         RzListViewMulti->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     RefreshTaskView(QString());

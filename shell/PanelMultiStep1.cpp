@@ -197,8 +197,16 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
     MyImgButtonMultiStep1Cancel = kit.ActionButton(this, "MyImgButtonMultiStep1Cancel", "Abbrechen", QPoint(404, 326));
     MyImgButtonMultiStep1Next = kit.ActionButton(this, "MyImgButtonMultiStep1Next", "Weiter", QPoint(509, 326));
 
+    ApplyTexts();
+
     connect(MyImgButtonMultiStep1Cancel, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
     connect(MyImgButtonMultiStep1Next, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1NextClick(); });
+}
+
+void TPanelMultiStep1::ApplyTexts()
+{
+    RzDateTimeEditMultiStep1SingleTime->setToolTip(form_.ClockFaceHint());
+    RzDateTimeEditMultiStep1MultiTime->setToolTip(form_.ClockFaceHint());
 }
 
 std::array<TMyRadioButton*, 5> TPanelMultiStep1::RepeatKinds() const

@@ -33,6 +33,8 @@ public:
     void Load(const TaskValues& values);
     // Puts what the controls show into `values`: the kind, the one-time and the repeat values.
     void Collect(TaskValues& values) const;
+    // The texts that code composes from the run-time table.
+    void ApplyTexts();
 
     QLabel* RzLabelMultiStep1Title = nullptr;
     QLabel* RzLabelMultiStep1Info = nullptr;

@@ -91,7 +91,7 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     ApplyTexts();
 
     connect(RzComboBoxMultiStep2TypeAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile); });
+            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile, form_.AskAudio); });
     connect(ImageMultiStep2Listen, &TMyImgButton::clicked, this, form_.Guarded([this] {
         form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile, form_.SoundDir));
     }));

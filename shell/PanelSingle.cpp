@@ -99,7 +99,7 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     connect(RzDateTimeEditSingleTime, &QTimeEdit::timeChanged, this,
             [this] { MyRadioButtonSingleTime->SetChecked(true); });
     connect(RzComboBoxSingleAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.AudioFile); });
+            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.AudioFile, form_.AskAudio); });
     connect(listen, &TMyImgButton::clicked, this, [this] {
         form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, form_.AudioFile, form_.SoundDir));
     });
@@ -112,6 +112,7 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     MyTimer32Single = new TMyTimer32(this);
     MyTimer32Single->SetInterval(250);
     MyTimer32Single->SetOnTimer([this](TMyTimer32*) { form_.RunGuarded([this] { MyTimer32SingleTimer(); }); });
+    ApplyTexts();
 }
 
 void TPanelSingle::SetSingleRunning(bool running)
@@ -248,6 +249,7 @@ void TPanelSingle::ApplyTexts()
     RzLabelSingleTextInfo->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoSingleText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
     RzComboBoxSingleAcustic->setItemText(OwnFileEntry, form_.Text(35));
+    RzDateTimeEditSingleTime->setToolTip(form_.ClockFaceHint());
 }
 
 }  // namespace horalux

@@ -4,9 +4,11 @@
 #include "Folders.h"
 #include "MessageChannel.h"
 #include "PanelMulti.h"
+#include "PanelSettings.h"
 #include "PanelSingle.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "StoreKeys.h"
 #include "SystemLanguage.h"
 #include "WindowMessages.h"
@@ -46,8 +48,7 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     receiver_ = new MessageReceiver(runtimeFolder_, WindowHandle(), this);
     QString channelError;
     if (!receiver_->Listen(&channelError))
-        ReportFault("Horalux kann keine Nachrichten von anderen Programmen empfangen; ein weiterer Start "
-                    "(auch mit /show oder /exit) erreicht dieses Programm nicht.\n\n" + channelError);
+        ReportFault(Text(txChannelDeaf) + "\n\n" + channelError);
     connect(receiver_, &MessageReceiver::MessageReceived, this, &TFormMain::OnWindowMessage);
     EndOnSignals();
 
@@ -95,6 +96,7 @@ void TFormMain::ReadStoreAtStart(const QString& switches)
         store.CloseKey();
 
         ApplyLanguage(language);
+        RzPanelSettings->ShowStored(checkUpdate, startMinimized);
         if (checkUpdate)
             StartVersionCheck();
         RzPanelSingle->RestoreSingleTask();

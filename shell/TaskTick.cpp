@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "MyTimer.h"
 #include "ReminderLaunch.h"
+#include "RunTimeTexts.h"
 #include "SoundList.h"
 #include "StoreError.h"
 #include "WindowActions.h"
@@ -32,11 +33,11 @@ void TFormMain::ComputeMultiExec()
     try {
         const EarliestResult result = FindEarliestNextExec(PendingStoreWrites);
         for (const TaskFault& fault : result.faults)
-            ReportFault(QString("Die Aufgabe \"%1\" hat keinen lesbaren nächsten Termin: %2")
+            ReportFault(Text(txTaskUnreadable)
                             .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
         MultiExec = result.earliest;
     } catch (const StoreError& e) {
-        ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
+        ReportFault(Text(txTasksUnreadable).arg(QString::fromUtf8(e.what())));
     }
     if (MultiExec != 0) {
         AimTaskTick();
@@ -70,7 +71,7 @@ void TFormMain::MyTimer32MultiTimer()
     try {
         ScanDueTasks(now, actions, PendingStoreWrites);
     } catch (const StoreError& e) {
-        ReportFault(QString("Die Aufgaben konnten nicht gelesen werden: %1").arg(e.what()));
+        ReportFault(Text(txTasksUnreadable).arg(QString::fromUtf8(e.what())));
     }
     ComputeMultiExec();
 }
@@ -87,7 +88,7 @@ void TFormMain::CreateAlarmSound()
             [](const QString& file) { qCDebug(lcAlerts) << "sound ended:" << file; });
     // Once per play: the rest of the firing has gone on regardless.
     connect(MediaPlayerSound, &TAlarmSound::PlaybackFailed, this, [this](const QString& file, const QString& reason) {
-        ReportFault(QString("Der Hinweiston %1 konnte nicht abgespielt werden: %2").arg(file, reason));
+        ReportFault(Text(txSoundFailed).arg(file, reason));
     });
 }
 
@@ -112,9 +113,7 @@ void TFormMain::WriteToStore(std::string tag, std::function<void()> write)
 void TFormMain::ReportUnsaved(const QString& reason)
 {
     StoreRetryTimer->start();
-    ReportFault(QString("Horalux konnte seine Daten nicht speichern: %1\n"
-                        "Es versucht es weiter, bis der Datenspeicher wieder schreibbar ist; bis dahin geht nichts verloren.")
-                    .arg(reason));
+    ReportFault(Text(txNotSaved).arg(reason) + "\n" + Text(txRetrying));
 }
 
 void TFormMain::CreateStoreRetry()

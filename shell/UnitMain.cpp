@@ -7,6 +7,7 @@
 #include "LocalClock.h"
 #include "MessageChannel.h"
 #include "MyTimer.h"
+#include "OpenDialog.h"
 #include "PanelMulti.h"
 #include "PanelSingle.h"
 #include "RegistryStore.h"
@@ -55,14 +56,22 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     Now = LocalNow;
     CreateChrome();
     Kit = std::make_unique<TWidgetKit>(this);
+    OpenDialogAudio = new TOpenDialog(this, "OpenDialogAudio", QString::fromUtf8(AudioDialogTitle),
+                                      QString::fromUtf8(AudioDialogFilter));
+    AskAudio = [this](QWidget* parent, const QString& current) {
+        return AskAudioFileTitled(parent, current, OpenDialogAudio->Title(), OpenDialogAudio->Filter());
+    };
     CreatePanels();
     // Last, so that the keyboard reaches it after the panels, as the eye does.
     CreateBottomBar();
+    ApplyTexts();
 
     MyTimer32Multi = new TMyTimer32(this);
     MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });
     CreateAlarmSound();
     CreateStoreRetry();
+    // Last: its first pass meets every text of the window.
+    CreateTranslation();
 }
 
 TFormMain::~TFormMain() = default;
@@ -114,20 +123,21 @@ void TFormMain::OnWindowMessage(int number)
     });
 }
 
+QString TFormMain::StoreFileLine() const
+{
+    return Text(txFileLine).arg(QString::fromStdString(RegistryStore::DatabaseFile().string()));
+}
+
 void TFormMain::RunGuarded(const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const StoreWriteError& e) {
-        ReportFault(QString("Horalux konnte seine Daten nicht speichern: %1\n\nDatei: %2")
-                        .arg(QString::fromStdString(e.what()),
-                             QString::fromStdString(RegistryStore::DatabaseFile().string())));
+        ReportFault(Text(txNotSaved).arg(QString::fromStdString(e.what())) + "\n\n" + StoreFileLine());
     } catch (const StoreError& e) {
-        ReportFault(QString("Ein Wert im Datenspeicher von Horalux ist fehlerhaft: %1\n\nDatei: %2")
-                        .arg(QString::fromStdString(e.what()),
-                             QString::fromStdString(RegistryStore::DatabaseFile().string())));
+        ReportFault(Text(txStoreValueBroken).arg(QString::fromStdString(e.what())) + "\n\n" + StoreFileLine());
     } catch (const std::exception& e) {
-        ReportFault(QString("Ein unerwarteter Fehler ist aufgetreten: %1").arg(QString::fromStdString(e.what())));
+        ReportFault(Text(txUnexpected).arg(QString::fromStdString(e.what())));
     }
 }
 

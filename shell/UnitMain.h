@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "SoundChooser.h"
 #include "Dispatch.h"
 #include "WallClock.h"
 
@@ -24,11 +25,14 @@ class TContentPanel;
 class TImageList;
 class TMyImgButton;
 class TMyTimer32;
+class TOpenDialog;
 class TPanelMulti;
 class TPanelMultiStep1;
 class TPanelMultiStep2;
+class TPanelSettings;
 class TPanelSingle;
 class TRunTimeTexts;
+class TsmlFormLangRes;
 struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
@@ -56,6 +60,10 @@ public:
     void AbandonStartUp();
 
     QString Text(int number) const;
+    // How the time editors' clock face is used (texts 2 to 5), their tool tip.
+    QString ClockFaceHint() const;
+    // "Datei: <the store's file>" in the program's language, the last line of a store fault.
+    QString StoreFileLine() const;
 
     void TrayShowClick();
     void TrayExitClick();
@@ -132,6 +140,8 @@ public:
     // What the store refused, written again every few seconds until it takes it; the tasks whose
     // changes wait stay out of the schedule meanwhile.
     PendingWrites PendingStoreWrites;
+    // Asks for the user's own sound file, with the texts of OpenDialogAudio; tests ask otherwise.
+    TAskAudioFile AskAudio;
     // The clock of the countdown and the task tick; tests set a clock of their own.
     std::function<Moment()> Now;
 
@@ -150,10 +160,13 @@ public:
     TPanelMultiStep1* RzPanelMultiStep1 = nullptr;
     TPanelMultiStep2* RzPanelMultiStep2 = nullptr;
     TContentPanel* RzPanelUpdate = nullptr;
-    TContentPanel* RzPanelSettings = nullptr;
+    TPanelSettings* RzPanelSettings = nullptr;
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
+    TOpenDialog* OpenDialogAudio = nullptr;
+    // Translates the whole window from the language file ApplyLanguage names.
+    TsmlFormLangRes* smlFormLangResMain = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -167,6 +180,9 @@ private:
     void CreateBottomBar();
     void CreateAlarmSound();
     void CreateStoreRetry();
+    void CreateTranslation();
+    // The texts of the window's own controls that code composes from the run-time table.
+    void ApplyTexts();
     std::array<QWidget*, 6> Panels() const;
     void StartAsFirstInstance(const QString& switches);
     void ReadStoreAtStart(const QString& switches);
@@ -177,7 +193,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AnnounceCrashReports();
     void EndWithCode(int code);
-    bool LanguageFileExists(const QString& name) const;
     qint32 WindowHandle() const;
 
     bool alreadyRunning_;

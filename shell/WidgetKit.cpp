@@ -183,8 +183,30 @@ std::pair<qsizetype, qsizetype> CaptionGap(const QString& caption, int gap)
 
 }  // namespace
 
+namespace {
+
+// What an editor remembers of the caption it sits in, so that it can follow a new text.
+enum class TGapUse { Name, Place, Fill };
+constexpr const char* GapControlProperty = "horaluxCaptionControl";
+constexpr const char* GapIndexProperty = "horaluxCaptionGap";
+constexpr const char* GapUseProperty = "horaluxCaptionUse";
+
+void Remember(const TMyGlyphControl* control, QWidget* editor, int gap, TGapUse use)
+{
+    // The strongest use wins: an editor that is placed is named too.
+    const QVariant before = editor->property(GapUseProperty);
+    if (before.isValid() && before.toInt() > static_cast<int>(use))
+        return;
+    editor->setProperty(GapControlProperty, QVariant::fromValue(const_cast<QObject*>(static_cast<const QObject*>(control))));
+    editor->setProperty(GapIndexProperty, gap);
+    editor->setProperty(GapUseProperty, static_cast<int>(use));
+}
+
+}  // namespace
+
 void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 {
+    Remember(control, editor, gap, TGapUse::Place);
     const QString caption = control->Caption();
     const qsizetype start = CaptionGap(caption, gap).first;
     const int glyphWidth = control->Images() ? control->Images()->Size().width() : 0;
@@ -197,6 +219,7 @@ void PlaceInCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 
 void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 {
+    Remember(control, editor, gap, TGapUse::Fill);
     const qsizetype blanks = CaptionGap(control->Caption(), gap).second;
     if (blanks > 2) {
         // Half a blank is room enough before the next word.
@@ -209,6 +232,7 @@ void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap)
 
 void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor, int gap)
 {
+    Remember(control, editor, gap, TGapUse::Name);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<TMyGlyphControl*>(control));
     if (!accessible)
         return;
@@ -223,6 +247,24 @@ void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor, int gap)
     // then comes as its description.
     if (qobject_cast<QComboBox*>(editor))
         editor->setAccessibleDescription(name);
+}
+
+void FollowCaptions(QWidget* window)
+{
+    for (QWidget* editor : window->findChildren<QWidget*>()) {
+        const QVariant use = editor->property(GapUseProperty);
+        if (!use.isValid())
+            continue;
+        const auto* control = qobject_cast<const TMyGlyphControl*>(editor->property(GapControlProperty).value<QObject*>());
+        if (!control)
+            continue;
+        const int gap = editor->property(GapIndexProperty).toInt();
+        switch (static_cast<TGapUse>(use.toInt())) {
+        case TGapUse::Fill: FillCaptionGap(control, editor, gap); break;
+        case TGapUse::Place: PlaceInCaptionGap(control, editor, gap); break;
+        case TGapUse::Name: NameAfterCaption(control, editor, gap); break;
+        }
+    }
 }
 
 void LimitLength(QPlainTextEdit* memo, int maximum)

@@ -68,6 +68,10 @@ void FillCaptionGap(const TMyGlyphControl* control, QWidget* editor, int gap = 0
 // In a caption with two gaps, the editor of gap `gap` is named by the words around that gap.
 void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor, int gap = 0);
 
+// Places and names again every editor that the functions above put into a caption, in `window`:
+// after a translation the gaps lie elsewhere, and the words around them are others.
+void FollowCaptions(QWidget* window);
+
 // How long the text of a reminder may be, in characters.
 inline constexpr int MaxReminderTextLength = 250;
 

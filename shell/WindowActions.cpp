@@ -1,6 +1,7 @@
 #include "WindowActions.h"
 
 #include "PanelMulti.h"
+#include "RunTimeTexts.h"
 #include "UnitMain.h"
 
 namespace horalux {
@@ -22,7 +23,7 @@ void WindowActions::RefreshTaskView(const std::string& title)
 
 void WindowActions::ReportUnreadable(const std::string& title, const std::string& message)
 {
-    form_.ReportFault(QString("Die Aufgabe \"%1\" konnte nicht ausgeführt werden und wurde deaktiviert: %2")
+    form_.ReportFault(form_.Text(txTaskDisabled)
                           .arg(QString::fromStdString(title), QString::fromStdString(message)));
 }
 

@@ -5,6 +5,7 @@
 #include "InstanceLock.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
 #include "UnitMain.h"
@@ -72,23 +73,21 @@ int main(int argc, char* argv[])
     RegistryStore::UseBusyTimeout(StartUpStoreWaitMs);
 
     const bool forwarding = instance.AlreadyRunning() || exiting;
-    const QString file = QString::fromStdString(RegistryStore::DatabaseFile().string());
     TFormMain form(instance.AlreadyRunning(), runtimeFolder);
     // A failed start has stopped all of itself by the time its message is shown.
     try {
         form.FormCreate(commandLine);
     } catch (const StoreOpenError& e) {
-        return Refuse(QString("Der Datenspeicher von Horalux kann nicht geöffnet werden.\n\nDatei: %1\nGrund: %2")
-                          .arg(file, QString::fromStdString(e.reason())),
+        // In the language start-up had applied when the store failed, German before that.
+        return Refuse(form.Text(txStoreCannotOpen) + "\n\n" + form.StoreFileLine() + "\n" +
+                          form.Text(txReasonLine).arg(QString::fromStdString(e.reason())),
                       forwarding);
     } catch (const StoreWriteError& e) {
-        return Refuse(QString("Der Datenspeicher von Horalux wird gerade von einem anderen Programm benutzt (%1). "
-                              "Bitte starten Sie Horalux gleich noch einmal.\n\nDatei: %2")
-                          .arg(QString::fromStdString(e.what()), file),
+        return Refuse(form.Text(txStoreBusy).arg(QString::fromStdString(e.what())) + "\n\n" + form.StoreFileLine(),
                       forwarding);
     } catch (const StoreError& e) {
-        return Refuse(QString("Der Datenspeicher von Horalux ist fehlerhaft.\n\n%1\nDatei: %2")
-                          .arg(QString::fromStdString(e.what()), file),
+        return Refuse(form.Text(txStoreBroken) + "\n\n" + QString::fromStdString(e.what()) + "\n" +
+                          form.StoreFileLine(),
                       forwarding);
     }
     if (form.IsEnding())

@@ -26,7 +26,7 @@ QStringList ExpectedGermanTexts()
 
 }  // namespace
 
-TEST(RunTimeTexts, HoldsTheFortyNineGermanTextsAtTheirNumbers)
+TEST(RunTimeTexts, HoldsTheGermanTextsAtTheirNumbers)
 {
     const QStringList expected = ExpectedGermanTexts();
     ASSERT_EQ(expected.size(), TRunTimeTexts::Count) << "fixture lines";

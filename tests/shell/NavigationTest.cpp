@@ -4,6 +4,7 @@
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
+#include "PanelSettings.h"
 #include "PanelSingle.h"
 #include "UnitMain.h"
 

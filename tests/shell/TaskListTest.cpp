@@ -306,6 +306,8 @@ private:
         form = new TFormMain(false, runtime);
         form->FormCreate("");
         QVERIFY(!form->IsEnding());
+        // The checks read the German texts, whatever language the machine's locale chooses.
+        form->ApplyLanguage("deutsch");
     }
 
     static qint32 Handle() { return static_cast<qint32>(QCoreApplication::applicationPid()); }

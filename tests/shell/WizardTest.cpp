@@ -521,6 +521,8 @@ private:
         form = new TFormMain(false, runtime);
         form->FormCreate("");
         QVERIFY(!form->IsEnding());
+        // The checks read the German texts, whatever language the machine's locale chooses.
+        form->ApplyLanguage("deutsch");
         form->Now = [this] { return now; };
     }
 

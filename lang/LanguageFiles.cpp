@@ -1,0 +1,59 @@
+#include "LanguageFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+namespace horalux {
+
+namespace {
+
+const QString Extension = QStringLiteral(".ini");
+
+// Every file whose name ends in ".ini" in any letter case. The name filter of QDir would do
+// the same only on file systems that ignore case.
+template <typename Visit>
+void ForEachLanguageFile(const QString& folder, Visit visit)
+{
+    if (folder.isEmpty())  // not the working folder, which QDir would take it for
+        return;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (files.hasNext()) {
+        files.next();
+        const QString name = files.fileName();
+        if (name.size() > Extension.size() && name.endsWith(Extension, Qt::CaseInsensitive))
+            if (!visit(name))
+                return;
+    }
+}
+
+}  // namespace
+
+QString FindLanguageFile(const QString& folder, const QString& language)
+{
+    if (language.isEmpty() || folder.isEmpty())
+        return {};
+    const QString wanted = language + Extension;
+    // The exact name first: it is what the programs write, and it wins over a twin in other case.
+    if (QFileInfo(QDir(folder), wanted).isFile())
+        return wanted;
+    QString found;
+    ForEachLanguageFile(folder, [&](const QString& name) {
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0)
+            return true;
+        found = name;
+        return false;
+    });
+    return found;
+}
+
+QStringList ListLanguages(const QString& folder)
+{
+    QStringList languages;
+    ForEachLanguageFile(folder, [&](const QString& name) {
+        languages << name.chopped(Extension.size());
+        return true;
+    });
+    return languages;
+}
+
+}  // namespace horalux

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace horalux {
+
+// The language files beside the programs: "<language>.ini", one per language. Users copy these
+// files in by hand, so a name on disk may carry capitals ("English.ini") that the stored language
+// name ("english") does not; both programs look a language up through here.
+
+// The name of the file on disk in `folder` that serves `language` ("Probe.ini" for "probe"),
+// compared without regard to letter case; empty when there is none or no folder is given.
+// Folders named like a language file serve nothing.
+QString FindLanguageFile(const QString& folder, const QString& language);
+
+// The languages offered in `folder`: each "*.ini" file (any letter case, hidden ones included,
+// folders not) without its extension, written as on disk, in the order the folder lists them.
+QStringList ListLanguages(const QString& folder);
+
+}  // namespace horalux

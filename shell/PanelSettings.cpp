@@ -1,0 +1,151 @@
+// The settings page: the update check, the start in the tray and the program language.
+#include "PanelSettings.h"
+
+#include "ImageList.h"
+#include "LanguageFiles.h"
+#include "MyCheckBox.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "UnitMain.h"
+#include "WidgetKit.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+
+namespace horalux {
+
+namespace {
+
+// A picture from an image list, drawn at the label's top left. It is a label without text, so
+// that a screen reader passes over it as the decoration it is.
+class TPictureLabel : public QLabel {
+public:
+    TPictureLabel(QWidget* parent, const char* name, const QString& picture, const QRect& geometry)
+        : QLabel(parent), images_(new TImageList(geometry.size(), {picture}, ":/pictures/", this))
+    {
+        setObjectName(name);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        images_->Draw(painter, 0, 0, 0, false);
+    }
+
+private:
+    TImageList* images_;
+};
+
+// An explanation below a setting, in as many lines as the language needs.
+QLabel* Explanation(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    QLabel* label = PanelLabel(parent, name, text, geometry);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
+    : TContentPanel(&form, "RzPanelSettings"), form_(form)
+{
+    RzLabelSettingsTitle = PageTitle(this, "RzLabelSettingsTitle", "Einstellungen");
+    RzLabelSettingsInfo = PanelLabel(this, "RzLabelSettingsInfo", "Legt die Programmeinstellungen für Horalux fest.",
+                                     QRect(12, 32, 500, 18));
+    ImageSettingsIcon = new TPictureLabel(this, "ImageSettingsIcon", "Helm", QRect(532, 8, 64, 64));
+
+    RzLabelSettingsUpdate =
+        PanelLabel(this, "RzLabelSettingsUpdate", " Update-Assistent", QRect(8, 78, 600, 18), true);
+    MyCheckBoxSettingsUpdate = kit.CheckBox(this, "MyCheckBoxSettingsUpdate",
+                                            "Bei Programmstart auf neue Version prüfen", QRect(16, 102, 590, 22));
+    MyCheckBoxSettingsUpdate->SetChecked(true);
+    RzLabelSettingsUpdateInfo = Explanation(
+        this, "RzLabelSettingsUpdateInfo",
+        "Prüft beim Programmstart, ob eine neuere Software-Version im Internet verfügbar ist.",
+        QRect(38, 126, 568, 32));
+
+    RzLabelSettingsStart = PanelLabel(this, "RzLabelSettingsStart", " Programmstart", QRect(8, 164, 600, 18), true);
+    MyCheckBoxSettingsStart = kit.CheckBox(this, "MyCheckBoxSettingsStart", "Programmfenster minimiert starten",
+                                           QRect(16, 188, 590, 22));
+    MyCheckBoxSettingsStart->SetChecked(true);
+    RzLabelSettingsStartInfo = Explanation(
+        this, "RzLabelSettingsStartInfo",
+        "Minimiert das Programmfenster von Horalux beim Programmstart in den Windows-Infobereich.",
+        QRect(38, 212, 568, 32));
+
+    RzLabelSettingsLanguage =
+        PanelLabel(this, "RzLabelSettingsLanguage", " Programmsprache", QRect(8, 250, 600, 18), true);
+    RzComboBoxSettingsLanguage = new QComboBox(this);
+    RzComboBoxSettingsLanguage->setObjectName("RzComboBoxSettingsLanguage");
+    RzComboBoxSettingsLanguage->setGeometry(16, 274, 170, 22);
+    RzComboBoxSettingsLanguage->setEditable(false);
+    RzComboBoxSettingsLanguage->setInsertPolicy(QComboBox::NoInsert);
+    RzLabelSettingsLanguage->setBuddy(RzComboBoxSettingsLanguage);
+    RzLabelSettingsLanguageInfo = Explanation(this, "RzLabelSettingsLanguageInfo",
+                                              "Legt die Programmsprache von Horalux fest.", QRect(196, 277, 410, 32));
+
+    RzLabelSettingsCompany = PanelLabel(this, "RzLabelSettingsCompany", QString::fromUtf8("© Brenvik Software"),
+                                        QRect(0, 336, 618, 18), true);
+    RzLabelSettingsCompany->setAlignment(Qt::AlignCenter);
+
+    ApplyTexts();
+
+    connect(MyCheckBoxSettingsUpdate, &TMyCheckBox::clicked, this, &TPanelSettings::MyCheckBoxSettingsUpdateClick);
+    connect(MyCheckBoxSettingsStart, &TMyCheckBox::clicked, this, &TPanelSettings::MyCheckBoxSettingsUpdateClick);
+    // Only a choice of the user's applies a language; filling the list changes nothing.
+    connect(RzComboBoxSettingsLanguage, &QComboBox::activated, this,
+            form_.Guarded([this] { RzComboBoxSettingsLanguageSelect(); }));
+}
+
+void TPanelSettings::FillLanguageList()
+{
+    RzComboBoxSettingsLanguage->clear();
+    for (const QString& language : ListLanguages(form_.AppDir)) {
+        RzComboBoxSettingsLanguage->addItem(language);
+        // A folder of many files must not freeze the window.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    RzComboBoxSettingsLanguage->setCurrentIndex(
+        RzComboBoxSettingsLanguage->findText(form_.ProgLanguage, Qt::MatchFixedString));
+}
+
+void TPanelSettings::RzComboBoxSettingsLanguageSelect()
+{
+    if (RzComboBoxSettingsLanguage->currentIndex() < 0)
+        return;
+    form_.ApplyLanguage(RzComboBoxSettingsLanguage->currentText());
+}
+
+void TPanelSettings::MyCheckBoxSettingsUpdateClick()
+{
+    form_.WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
+                                                 startMinimized = MyCheckBoxSettingsStart->Checked()] {
+        RegistryStore store;
+        store.OpenKey(keys::Root, true);
+        store.WriteBool(AppSettings::CheckUpdate, checkUpdate);
+        store.WriteBool(AppSettings::StartMinimized, startMinimized);
+        store.CloseKey();
+    });
+}
+
+void TPanelSettings::ApplyTexts()
+{
+    // A list is read by the entry it shows on this platform, whatever its name: the heading
+    // comes as its description too.
+    const QString heading = RzLabelSettingsLanguage->text().trimmed();
+    RzComboBoxSettingsLanguage->setAccessibleName(heading);
+    RzComboBoxSettingsLanguage->setAccessibleDescription(heading);
+}
+
+void TPanelSettings::ShowStored(bool checkUpdate, bool startMinimized)
+{
+    MyCheckBoxSettingsUpdate->SetChecked(checkUpdate);
+    MyCheckBoxSettingsStart->SetChecked(startMinimized);
+}
+
+}  // namespace horalux

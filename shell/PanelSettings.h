@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ContentPanel.h"
+
+class QComboBox;
+class QLabel;
+
+namespace horalux {
+
+class TFormMain;
+class TMyCheckBox;
+struct TWidgetKit;
+
+// The settings page: whether to look for a newer version at start, whether to start hidden in
+// the tray, and the program language. The two boxes take effect at the next start, a language at
+// once.
+class TPanelSettings : public TContentPanel {
+    Q_OBJECT
+public:
+    TPanelSettings(TFormMain& form, const TWidgetKit& kit);
+
+    // Lists the language files beside the program and selects the language in use. The folder is
+    // read afresh each time, so files added or removed while the program runs show at the next
+    // opening of the page.
+    void FillLanguageList();
+    // A language chosen from the list applies at once.
+    void RzComboBoxSettingsLanguageSelect();
+    // Either box stores both, so that the store always holds the pair the page shows.
+    void MyCheckBoxSettingsUpdateClick();
+    // The boxes as the store has them; a value not stored keeps the box as it was laid out.
+    void ShowStored(bool checkUpdate, bool startMinimized);
+    // The name a screen reader gives the list follows its heading's language.
+    void ApplyTexts();
+
+    QLabel* RzLabelSettingsTitle = nullptr;
+    QLabel* RzLabelSettingsInfo = nullptr;
+    QLabel* RzLabelSettingsUpdate = nullptr;
+    TMyCheckBox* MyCheckBoxSettingsUpdate = nullptr;
+    QLabel* RzLabelSettingsUpdateInfo = nullptr;
+    QLabel* RzLabelSettingsStart = nullptr;
+    TMyCheckBox* MyCheckBoxSettingsStart = nullptr;
+    QLabel* RzLabelSettingsStartInfo = nullptr;
+    QLabel* RzLabelSettingsLanguage = nullptr;
+    QComboBox* RzComboBoxSettingsLanguage = nullptr;
+    QLabel* RzLabelSettingsLanguageInfo = nullptr;
+    QLabel* ImageSettingsIcon = nullptr;
+    QLabel* RzLabelSettingsCompany = nullptr;
+
+private:
+    TFormMain& form_;
+};
+
+}  // namespace horalux
