@@ -67,7 +67,9 @@ reports="$XDG_DATA_HOME/Brenvik Software/Horalux/crash"
 ls "$reports"/new/horalux-*.txt >/dev/null || fail "no crash report was written"
 grep -q "signal: 11 SIGSEGV" "$reports"/new/horalux-*.txt || fail "the report does not name the signal"
 launch after "$BIN/horalux"
-wait_until 10 windows_of "$after" "Horalux - Fehlerreport" || fail "the next start did not tell about the report"
+# Titled in the program's language, which the system's language chose.
+if [ "$(store query "$ROOT" | sed -n 's/^Language	string	//p')" = english ]; then title="Horalux - Error report"; else title="Horalux - Fehlerreport"; fi
+wait_until 10 windows_of "$after" "$title" || fail "the next start did not tell about the report"
 ls "$reports"/horalux-*.txt >/dev/null || fail "the report was not moved out of new/"
 "$BIN/horalux" /exit
 wait "$after"
