@@ -211,6 +211,8 @@ void TFormRemind::CreateComponents()
     // Read-only, but the keyboard can still walk through the text, and Tab leaves it.
     RzMemoText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     RzMemoText->setTabChangesFocus(true);
+    // No caret: nothing here is typed, and a blinking one would suggest otherwise.
+    RzMemoText->setCursorWidth(0);
     RzMemoText->setAccessibleName("Erinnerungstext");
 
     RzSpinnerRepeat = new QSpinBox(this);
