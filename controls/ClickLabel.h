@@ -11,6 +11,9 @@ namespace horalux {
 // press, so the window is not dragged from here. Assistive tools see it as a link.
 class TClickLabel : public QLabel {
     Q_OBJECT
+    // The caption under the name the language files use; a write goes through setText() below,
+    // so a translated text keeps the label fitted.
+    Q_PROPERTY(QString Caption READ text WRITE setText)
 public:
     explicit TClickLabel(QWidget* parent = nullptr);
 
