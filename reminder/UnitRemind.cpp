@@ -10,6 +10,7 @@
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "RegistryStore.h"
+#include "SMLFormLangRes.h"
 #include "StoreError.h"
 #include "StoreKeys.h"
 #include "SystemLanguage.h"
@@ -126,7 +127,7 @@ TFormRemind::TFormRemind(const QString& runtimeFolder, QWidget* parent)
     setWindowTitle("Erinnerung");
     setFixedSize(400, 300);
     setFont(DefaultFont());
-    AppDir = QCoreApplication::applicationDirPath() + "/";
+    AppDir = TsmlLangRes::ProgramFolder() + "/";
     CreateComponents();
 
     // A quit (the session ends) closes the window on the way; no one may be there to answer.
@@ -225,6 +226,16 @@ void TFormRemind::CreateComponents()
     FillCaptionGap(MyCheckBoxRepeat, RzSpinnerRepeat);
 
     ListBoxLangStrings = new TRemindLangStrings(this);
+
+    smlFormLangResRemind = new TsmlFormLangRes(this);
+    smlFormLangResRemind->setObjectName("smlFormLangResRemind");
+    smlFormLangResRemind->SetStringProperties({"Caption", "CaptionSet", "CaptionAM", "CaptionPM", "CaptionClearBtn",
+                                               "CaptionTodayBtn", "Filter", "Title", "Hint"});
+    smlFormLangResRemind->SetStringsProperties({"Tabs", "Items"});
+    // The taskbar's caption stays "Erinnerung" in every language.
+    smlFormLangResRemind->SetIgnoreFormCaption(true);
+    smlFormLangResRemind->SetIgnoreEmptyString(true);
+    smlFormLangResRemind->SetAutoCreateMode(true);
 
     setStyleSheet(FieldStyleSheet);
 
@@ -333,28 +344,45 @@ void TFormRemind::ReadLanguage()
     ApplyLanguage(DefaultLanguageName());
 }
 
-bool TFormRemind::LanguageFileExists(const QString& name) const
+QString TFormRemind::LanguageFile(const QString& name) const
 {
     // Language names are lower case, but a file copied in by hand may not be.
-    const QStringList files = QDir(AppDir).entryList({"*.ini"}, QDir::Files);
-    return files.contains(name + ".ini", Qt::CaseInsensitive);
+    for (const QString& file : QDir(AppDir).entryList({"*.ini"}, QDir::Files))
+        if (file.compare(name + ".ini", Qt::CaseInsensitive) == 0)
+            return file;
+    return {};
 }
 
 void TFormRemind::ApplyLanguage(QString name)
 {
     name = LowerAscii(name);
-    if (!LanguageFileExists(name)) {
+    QString file = LanguageFile(name);
+    if (file.isEmpty()) {
         name = "deutsch";
-        if (!LanguageFileExists(name)) {
+        file = LanguageFile(name);
+        if (file.isEmpty()) {
             QMessageBox box(QMessageBox::Warning, "Horalux",
                             "Sprachdateien nicht gefunden, bitte nehmen Sie\r"
                             "eine Neuinstallation der Software vor!");
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();
             EndWithCode(1);
+            return;
         }
     }
     ProgLanguage = name;
+
+    // The task's title and the reminder's text are the user's words: a language file neither
+    // replaces them nor learns them as entries to translate.
+    QStringList ignored{"RzLabelProgram", "RzMemoText"};
+    if (Mode == TMode::Task)
+        ignored << "RzLabelTitle";
+    smlFormLangResRemind->SetIgnoreControls(ignored);
+    smlFormLangResRemind->SetLangFileName(file);
+    if (!smlFormLangResRemind->Active())
+        smlFormLangResRemind->SetActive(true);
+    // The translated caption has its gap elsewhere, and the minutes box is named after it.
+    FillCaptionGap(MyCheckBoxRepeat, RzSpinnerRepeat);
     CrashHandler::SetTexts(ListBoxLangStrings->Items());
 }
 

@@ -19,6 +19,7 @@ class TImageList;
 class TMyCheckBox;
 class TMyImgButton;
 class TVirtualImage;
+class TsmlFormLangRes;
 
 // The ten texts of the crash report, carried through the translation as the list "Items" of the
 // component "ListBoxLangStrings", so that a language file translates them with the window.
@@ -65,9 +66,9 @@ public:
     // The mode the command line asks for: "/single" wins over "/task=", both matched exactly.
     static TMode ModeOf(const QString& cmdLine);
 
-    // Chooses the program language: the file `name`.ini beside the program (found without regard
-    // to letter case), else German; with no language file at all the user is told and the
-    // program ends.
+    // Chooses the program language and translates the window from its file: `name`.ini beside the
+    // program (found without regard to letter case), else German; with no language file at all
+    // the user is told and the program ends. The ten crash texts follow the language.
     void ApplyLanguage(QString name);
 
     // Puts the window on screen, centred.
@@ -95,7 +96,7 @@ public:
     QString ProgLanguage;
     bool DeleteTask = false;
     TMode Mode = TMode::None;
-    // The program folder, where the language files lie; ends in "/".
+    // The program folder, where the language files lie (the translation's folder); ends in "/".
     QString AppDir;
     // The clock of the snooze; tests set a clock of their own.
     std::function<Moment()> Now;
@@ -113,6 +114,7 @@ public:
     QPlainTextEdit* RzMemoText = nullptr;
     QSpinBox* RzSpinnerRepeat = nullptr;
     TRemindLangStrings* ListBoxLangStrings = nullptr;
+    TsmlFormLangRes* smlFormLangResRemind = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,7 +127,8 @@ private:
     void ReadTask();
     void ReadLanguage();
     void EndWithCode(int code);
-    bool LanguageFileExists(const QString& name) const;
+    // The file of that language in the program folder, as it is spelt there; empty when none.
+    QString LanguageFile(const QString& name) const;
     void Snooze(int minutes);
     void DeleteFinishedTask();
     // Runs the closing step until it lands, the attempts are used up, or the user gives up when

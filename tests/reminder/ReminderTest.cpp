@@ -7,6 +7,7 @@
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "RegistryStore.h"
+#include "SMLFormLangRes.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
 #include "TestSuites.h"
@@ -137,6 +138,12 @@ private slots:
         store.OpenKey(keys::Root, true);
         store.WriteInteger(AppSettings::Handle, Handle);
         store.WriteString(AppSettings::Language, "deutsch");
+        // The language files in a program folder of the test's own, where auto-create may write.
+        programFolder = folder->path() + "/program/";
+        QDir().mkpath(programFolder);
+        for (const char* file : {"deutsch.ini", "english.ini"})
+            QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/" + file, programFolder + file));
+        TsmlLangRes::OverrideProgramFolder(programFolder);
     }
 
     void cleanup()
@@ -144,6 +151,50 @@ private slots:
         form.reset();
         mailbox.reset();
         RegistryStore::UseBusyTimeout(10'000);
+        TsmlLangRes::OverrideProgramFolder(QString());
+    }
+
+    void EnglishGivesEnglishTextsButTheTitleStaysTheUsers()
+    {
+        StoreLanguage("English");
+        AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        QCOMPARE(form->ProgLanguage, QString("english"));
+        QCOMPARE(form->RzLabelTitle->text(), QString("Zahnarzt"));
+        QCOMPARE(form->RzMemoText->toPlainText(), QString("Karte mitnehmen"));
+        QVERIFY2(form->MyCheckBoxRepeat->Caption().startsWith("Remind me again in "), qPrintable(form->MyCheckBoxRepeat->Caption()));
+        QCOMPARE(form->MyImgButtonHelp->Hint(), QString("Help desk"));
+        QCOMPARE(form->ListBoxLangStrings->Items().first(), QString("Horalux - Error report"));
+        QCOMPARE(form->ListBoxLangStrings->Items().last(), QString("Close application"));
+        QCOMPARE(form->windowTitle(), QString("Erinnerung"));
+        // The minutes box moved with the translated caption and is read by it.
+        const QString name = QAccessible::queryAccessibleInterface(form->RzSpinnerRepeat)->text(QAccessible::Name);
+        QVERIFY2(name.startsWith("Remind me again in") && name.endsWith("minutes"), qPrintable(name));
+
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Single, true);
+            store.WriteString(SingleTaskRecord::Text, "Tee");
+        }
+        Open("/single");
+        QCOMPARE(form->RzLabelTitle->text(), QString("Reminder"));
+    }
+
+    void AutoCreateLearnsTheWindowsTextsButNeverTheUsersWords()
+    {
+        QFile file(programFolder + "english.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[FormMain]\n");
+        file.close();
+        StoreLanguage("english");
+        AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        QVERIFY2(written.contains("MyCheckBoxRepeat_Caption=<Nochmals erinnern in"), qPrintable(written));
+        QVERIFY2(written.contains("ListBoxLangStrings_Items[9]=<Anwendung beenden>"), qPrintable(written));
+        for (const char* users : {"Zahnarzt", "Karte", "RzLabelTitle", "RzMemoText"})
+            QVERIFY2(!written.contains(users), qPrintable(written));
     }
 
     void TaskShowsItsTitleAndTextAndClosedUntickedChangesNothing()
@@ -390,11 +441,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, language);
-        {
-            RegistryStore store;
-            store.OpenKey(keys::Root, true);
-            store.WriteString(AppSettings::Language, stored.toStdString());
-        }
+        StoreLanguage(stored);
         AddTask("Zahnarzt", "Karte", 1, false);
         Open("/task=\"Zahnarzt\"");
         QCOMPARE(form->ProgLanguage, language);
@@ -434,6 +481,13 @@ private:
         store.WriteDateTime(TaskRecord::NextExec, 0);
     }
 
+    static void StoreLanguage(const QString& name)
+    {
+        RegistryStore store;
+        store.OpenKey(keys::Root, true);
+        store.WriteString(AppSettings::Language, name.toStdString());
+    }
+
     static bool KeyExists(const std::string& title)
     {
         RegistryStore store;
@@ -466,6 +520,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> folder;
+    QString programFolder;
     QString runtime;
     std::unique_ptr<MessageReceiver> mailbox;
     std::vector<int> received;
