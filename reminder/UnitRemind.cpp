@@ -94,6 +94,17 @@ TMyImgButton* WindowButton(QWidget* parent, const char* name, int x, TImageList*
     return button;
 }
 
+// A picture of the list, drawn once for a screen of that pixel ratio.
+QPixmap Rendered(const TImageList& images, qreal ratio)
+{
+    QPixmap pixmap(images.Size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    images.Draw(painter, 0, 0, 0, false);
+    return pixmap;
+}
+
 // Only A to Z are lowered: the language names are the files' names, and other letters stay as
 // the user typed them.
 QString LowerAscii(QString name)
@@ -153,13 +164,16 @@ void TFormRemind::CreateComponents()
     auto* windowButtons = new TImageList(QSize(30, 22), WindowButtonPictures(), ":/pictures/", this);
     auto* checkGlyphs = new TImageList(QSize(20, 17), CheckGlyphPictures(), ":/pictures/", this);
 
+    // The background holds the other components, so that a screen reader passes through it to
+    // them, and it is dragged only where none of them lies.
     ImageRemind = new TVirtualImage(this);
     ImageRemind->setObjectName("ImageRemind");
     ImageRemind->setGeometry(0, 0, 400, 300);
     ImageRemind->SetPicture(background, 0);
     connect(ImageRemind, &TVirtualImage::mouseDown, this, &TFormRemind::ImageRemindMouseDown);
+    QWidget* const area = ImageRemind;
 
-    RzLabelTitle = new QLabel("Erinnerung", this);
+    RzLabelTitle = new QLabel("Erinnerung", area);
     RzLabelTitle->setObjectName("RzLabelTitle");
     RzLabelTitle->setGeometry(21, 48, 358, 16);
     QPalette white = RzLabelTitle->palette();
@@ -169,31 +183,29 @@ void TFormRemind::CreateComponents()
     bold.setBold(true);
     RzLabelTitle->setFont(bold);
 
-    ImageLink = new TClickLabel(this);
+    const qreal ratio = devicePixelRatioF();
+    ImageLink = new TClickLabel(area);
     ImageLink->setObjectName("ImageLink");
     ImageLink->setGeometry(142, 258, 116, 31);
+    ImageLink->setPixmap(Rendered(*logo, ratio));
     ImageLink->setCursor(Qt::PointingHandCursor);
     ImageLink->setAccessibleName("Horalux im Web");
-    auto* logoPicture = new TVirtualImage(ImageLink);
-    logoPicture->setGeometry(ImageLink->rect());
-    logoPicture->SetPicture(logo, 0);
-    // The picture shows the link; the link takes the clicks.
-    logoPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    ImageIcon = new TVirtualImage(this);
+    ImageIcon = new QLabel(area);
     ImageIcon->setObjectName("ImageIcon");
     ImageIcon->setGeometry(345, 213, 32, 32);
-    ImageIcon->SetPicture(symbol, 0);
+    ImageIcon->setPixmap(Rendered(*symbol, ratio));
+    ImageIcon->setAccessibleName("Horalux");
 
-    MyImgButtonHelp = WindowButton(this, "MyImgButtonHelp", 301, windowButtons, 0);
+    MyImgButtonHelp = WindowButton(area, "MyImgButtonHelp", 301, windowButtons, 0);
     MyImgButtonHelp->SetHint("Helpdesk");
-    MyImgButtonMinimize = WindowButton(this, "MyImgButtonMinimize", 331, windowButtons, 3);
-    MyImgButtonClose = WindowButton(this, "MyImgButtonClose", 361, windowButtons, 6);
+    MyImgButtonMinimize = WindowButton(area, "MyImgButtonMinimize", 331, windowButtons, 3);
+    MyImgButtonClose = WindowButton(area, "MyImgButtonClose", 361, windowButtons, 6);
     // Pictures without a caption: what a screen reader reads instead.
     MyImgButtonMinimize->setAccessibleName("Minimieren");
     MyImgButtonClose->setAccessibleName("Schließen");
 
-    MyCheckBoxRepeat = new TMyCheckBox(this);
+    MyCheckBoxRepeat = new TMyCheckBox(area);
     MyCheckBoxRepeat->setObjectName("MyCheckBoxRepeat");
     MyCheckBoxRepeat->setGeometry(21, 219, 320, 17);
     MyCheckBoxRepeat->SetCaption("Nochmals erinnern in" + QString(RepeatGapBlanks, ' ') + "Minuten");
@@ -205,7 +217,7 @@ void TFormRemind::CreateComponents()
     light.setColor(QPalette::WindowText, QColor(241, 254, 231));
     MyCheckBoxRepeat->setPalette(light);
 
-    RzMemoText = new QPlainTextEdit(this);
+    RzMemoText = new QPlainTextEdit(area);
     RzMemoText->setObjectName("RzMemoText");
     RzMemoText->setGeometry(23, 83, 354, 122);
     RzMemoText->setReadOnly(true);
@@ -216,7 +228,7 @@ void TFormRemind::CreateComponents()
     RzMemoText->setCursorWidth(0);
     RzMemoText->setAccessibleName("Erinnerungstext");
 
-    RzSpinnerRepeat = new QSpinBox(this);
+    RzSpinnerRepeat = new QSpinBox(area);
     RzSpinnerRepeat->setObjectName("RzSpinnerRepeat");
     RzSpinnerRepeat->setGeometry(172, 217, 90, 21);
     RzSpinnerRepeat->setRange(1, 1440);
@@ -405,8 +417,10 @@ void TFormRemind::ShowCentred()
 
 void TFormRemind::ImageRemindMouseDown(QMouseEvent* event)
 {
-    // The window has no title bar: its background is where it is dragged.
-    if (event->button() == Qt::LeftButton && windowHandle())
+    // The window has no title bar: its background is where it is dragged, but not the labels
+    // and the text lying on it, whose presses come here too.
+    if (event->button() == Qt::LeftButton && windowHandle() &&
+        !ImageRemind->childAt(event->position().toPoint()))
         windowHandle()->startSystemMove();
 }
 

@@ -106,7 +106,7 @@ public:
     TVirtualImage* ImageRemind = nullptr;
     QLabel* RzLabelTitle = nullptr;
     TClickLabel* ImageLink = nullptr;
-    TVirtualImage* ImageIcon = nullptr;
+    QLabel* ImageIcon = nullptr;
     TMyImgButton* MyImgButtonHelp = nullptr;
     TMyImgButton* MyImgButtonMinimize = nullptr;
     TMyImgButton* MyImgButtonClose = nullptr;

@@ -10,7 +10,7 @@ namespace horalux {
 class TImageList;
 
 // A picture of an image list, drawn at the widget's size and sharp at any scale. It takes the
-// presses made on it, so that they go nowhere else, and reports the left-button ones.
+// presses made on it, so that they go nowhere else, and reports them.
 class TVirtualImage : public QWidget {
     Q_OBJECT
 public:

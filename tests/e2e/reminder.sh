@@ -125,6 +125,7 @@ atspi find "$task" label Zahnarzt || fail "the title is not shown: $(atspi dump 
 [ "$(atspi text "$task" text Erinnerungstext)" = "Text von Zahnarzt" ] || fail "the text is not shown: $(atspi text "$task" text Erinnerungstext)"
 [ "$(atspi text "$single" text Erinnerungstext)" = "Tee ist fertig" ] || fail "the countdown's text is not shown"
 atspi find "$single" label Erinnerung || fail "the countdown's window lacks its heading"
+unnamed=$(atspi unnamed "$task") || fail "controls a screen reader cannot tell apart: $unnamed"
 
 echo "- the task snoozed by a minute and closed with Escape: NextExec and the list follow"
 snooze "$task" 1
