@@ -1,17 +1,69 @@
+#include "AccessibleControls.h"
 #include "CrashHandler.h"
+#include "EndSignals.h"
 #include "Folders.h"
 #include "ProgramVersion.h"
+#include "RegistryStore.h"
+#include "StartupProbe.h"
+#include "StoreError.h"
+#include "UnitRemind.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
 
 using namespace horalux;
 
-// The reminder window arrives later; for now the program starts and ends cleanly, so the main
-// program can already launch it.
+namespace {
+
+// Everything after the program path: a folder named "single" in the path must not choose a mode.
+QString CommandLine(const QStringList& arguments)
+{
+    return arguments.mid(1).join(' ');
+}
+
+// How long one write waits for another process's hold on the store; the closing step tries a few
+// times before it asks the user.
+constexpr int StoreWaitMs = 1000;
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     CrashHandler::Install("reminder", ProgramVersion::Text(), Folders::AppDataFolder() + "crash/");
     QApplication app(argc, argv);
+    // Before the first window: Qt keeps what it was first told about each control.
+    InstallAccessibleControls();
     QApplication::setApplicationName("Horalux");
-    return 0;
+    QApplication::setApplicationVersion(ProgramVersion::Text());
+    QApplication::setDesktopFileName("horalux");
+    QApplication::setWindowIcon(QIcon(":/pictures/horalux.svg"));
+
+    // Without a runtime folder the reminder still shows and still saves; only the main program
+    // is not told.
+    QString error;
+    const QString runtimeFolder = Folders::RuntimeFolder(&error);
+    if (runtimeFolder.isEmpty())
+        qWarning("Horalux: no runtime folder, the main program will not be told: %s", qPrintable(error));
+    RegistryStore::UseDatabase(Folders::StoreFile());
+    RegistryStore::UseBusyTimeout(StoreWaitMs);
+
+    TFormRemind form(runtimeFolder);
+    QObject::connect(new EndSignals(&form), &EndSignals::EndRequested, &form, &TFormRemind::EndWithoutAsking);
+    try {
+        form.FormCreate(CommandLine(QApplication::arguments()));
+    } catch (const StoreError& e) {
+        const QString message = QString("Die Erinnerung kann nicht angezeigt werden: Der Datenspeicher von Horalux "
+                                        "ist nicht lesbar.\n\n%1\nDatei: %2")
+                                    .arg(QString::fromStdString(e.what()),
+                                         QString::fromStdString(RegistryStore::DatabaseFile().string()));
+        qCritical("%s", qPrintable(message));
+        QMessageBox::critical(nullptr, "Horalux", message);
+        return 1;
+    }
+    if (form.IsEnding())
+        return form.ExitCode();
+    ReportFirstPaint(&form);
+    form.ShowCentred();
+    return QApplication::exec();
 }

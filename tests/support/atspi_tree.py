@@ -6,6 +6,7 @@
     atspi_tree.py state PID ROLE NAME      its states, space-separated
     atspi_tree.py press PID ROLE NAME      does its action (press, toggle or click, else its first)
     atspi_tree.py focus PID ROLE NAME      gives it the keyboard focus, for keys typed next
+    atspi_tree.py text PID ROLE NAME       the text it holds, as a screen reader reads it out
     atspi_tree.py windows PID              role and "name" of each showing window
     atspi_tree.py focused PID              role and "name" of the object that has the focus
     atspi_tree.py unnamed PID [ROLE...]    the controls a screen reader cannot tell apart: showing
@@ -162,7 +163,7 @@ def main(argv):
     if len(argv) < 3 or not argv[2].isdigit():
         return usage()
     command, pid, rest = argv[1], int(argv[2]), argv[3:]
-    arguments = {"dump": 0, "find": 2, "state": 2, "press": 2, "focus": 2, "windows": 0, "focused": 0}
+    arguments = {"dump": 0, "find": 2, "state": 2, "press": 2, "focus": 2, "text": 2, "windows": 0, "focused": 0}
     if command != "unnamed" and arguments.get(command) != len(rest):
         return usage()
     app = application(pid)
@@ -180,6 +181,13 @@ def main(argv):
             target = find(app, *rest)
             if not target.queryComponent().grabFocus():
                 raise Bad(f'{target.getRoleName()} "{target.name}" took no focus')
+        elif command == "text":
+            target = find(app, *rest)
+            try:
+                text = target.queryText()
+            except NotImplementedError:
+                raise Bad(f'{target.getRoleName()} "{target.name}" holds no text')
+            print(text.getText(0, -1))
         elif command == "windows":
             for window in top_levels(app):
                 print(f'{window.getRoleName()} "{window.name}"')

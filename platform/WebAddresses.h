@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The maker's pages that the main window opens in the browser.
+// The maker's pages that both programs open in the browser.
 namespace horalux::WebAddresses {
 
 // The maker's web servers: German pages and English pages. The .example names are reserved

@@ -1,0 +1,24 @@
+#include "FieldStyle.h"
+
+namespace horalux {
+
+const char* const FieldStyleSheet =
+    "QAbstractSpinBox, QAbstractScrollArea, QLineEdit {"
+    "  background: #f1fee7; color: #323232; border: 1px solid #4fa705; }"
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {"
+    "  subcontrol-origin: padding; width: 15px; border: none; background: #4fa705; }"
+    "QAbstractSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid #f1fee7; }"
+    "QAbstractSpinBox::down-button { subcontrol-position: bottom right; }"
+    "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #64bf14; }"
+    "QAbstractSpinBox::up-button:pressed, QAbstractSpinBox::down-button:pressed { background: #3d8204; }"
+    // At the end of the range a button cannot step: it keeps the plain green and fades its arrow.
+    "QAbstractSpinBox::up-button:off, QAbstractSpinBox::down-button:off { background: #4fa705; }"
+    "QAbstractSpinBox::up-button:disabled, QAbstractSpinBox::down-button:disabled { background: #8c8c8c; }"
+    "QAbstractSpinBox::up-arrow { image: url(:/pictures/Pfeil_Auf.svg); width: 9px; height: 5px; }"
+    "QAbstractSpinBox::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+    "QAbstractSpinBox::up-arrow:off, QAbstractSpinBox::up-arrow:disabled {"
+    "  image: url(:/pictures/Pfeil_Auf_disabled.svg); }"
+    "QAbstractSpinBox::down-arrow:off, QAbstractSpinBox::down-arrow:disabled {"
+    "  image: url(:/pictures/Pfeil_Ab_disabled.svg); }";
+
+}  // namespace horalux

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace horalux {
+
+// The style sheet of both programs' entry fields: memos, line edits, spin boxes and time editors get
+// a light ground, dark text and a green frame. The step buttons of the last two are green with
+// light arrows, lighter under the pointer and darker while held; a button that cannot step fades
+// its arrow, and a disabled field's buttons turn grey. A page sets it once for all its fields:
+// the rules name the fields, so that what lies inside one (a memo's scroll bars) keeps its own
+// look, and labels and the kit's controls are left alone.
+extern const char* const FieldStyleSheet;
+
+}  // namespace horalux

@@ -1,0 +1,573 @@
+#include "UnitRemind.h"
+
+#include "CaptionGap.h"
+#include "ClickLabel.h"
+#include "CrashHandler.h"
+#include "FieldStyle.h"
+#include "ImageList.h"
+#include "LocalClock.h"
+#include "MessageChannel.h"
+#include "MyCheckBox.h"
+#include "MyImgButton.h"
+#include "RegistryStore.h"
+#include "SMLFormLangRes.h"
+#include "StoreError.h"
+#include "StoreKeys.h"
+#include "SystemLanguage.h"
+#include "VirtualImage.h"
+#include "WebAddresses.h"
+#include "WindowMessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QUrl>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace horalux {
+
+namespace {
+
+constexpr QColor Background(50, 50, 50);
+constexpr int CornerRadius = 10;
+// The run of blanks in the check box's caption that the minutes box covers.
+constexpr int RepeatGapBlanks = 29;
+
+const QStringList CrashTexts{
+    "Horalux - Fehlerreport",
+    "Es ist ein Anwendungsfehler aufgetreten.",
+    "Die Anwendung reagiert nicht.",
+    "Fehlerreport senden",
+    "Fehlerreport speichern",
+    "Fehlerreport drucken",
+    "Fehlerreport anzeigen",
+    "Anwendung fortführen",
+    "Anwendung neustarten",
+    "Anwendung beenden",
+};
+
+QFont DefaultFont()
+{
+    QFont font("Tahoma", 9);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QStringList WindowButtonPictures()
+{
+    QStringList names;
+    for (const char* button : {"Hilfe", "Minimieren", "Schliessen"})
+        for (const char* look : {"_normal", "_hover", "_active"})
+            names << QString(button) + look;
+    return names;
+}
+
+QStringList CheckGlyphPictures()
+{
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names << QString("Check_%1").arg(i, 2, 10, QChar('0'));
+    return names;
+}
+
+TMyImgButton* WindowButton(QWidget* parent, const char* name, int x, TImageList* images, int first)
+{
+    auto* button = new TMyImgButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(x, 0, 30, 22);
+    button->SetImages(images);
+    button->SetImageIndex(first);
+    button->SetHotImageIndex(first + 1);
+    button->SetPressedImageIndex(first + 2);
+    return button;
+}
+
+// A picture of the list, drawn once for a screen of that pixel ratio.
+QPixmap Rendered(const TImageList& images, qreal ratio)
+{
+    QPixmap pixmap(images.Size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    images.Draw(painter, 0, 0, 0, false);
+    return pixmap;
+}
+
+// Only A to Z are lowered: the language names are the files' names, and other letters stay as
+// the user typed them.
+QString LowerAscii(QString name)
+{
+    for (QChar& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return name;
+}
+
+}  // namespace
+
+TRemindLangStrings::TRemindLangStrings(QObject* parent) : QObject(parent), items_(CrashTexts)
+{
+    setObjectName("ListBoxLangStrings");
+}
+
+void TRemindLangStrings::SetItems(const QStringList& items)
+{
+    for (qsizetype i = 0; i < items_.size() && i < items.size(); ++i)
+        items_[i] = items[i];
+}
+
+TFormRemind::TFormRemind(const QString& runtimeFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Now(LocalNow),
+      runtimeFolder_(runtimeFolder)
+{
+    setObjectName("FormRemind");
+    // The taskbar's caption: the same in every language.
+    setWindowTitle("Erinnerung");
+    setFixedSize(400, 300);
+    setFont(DefaultFont());
+    AppDir = TsmlLangRes::ProgramFolder() + "/";
+    CreateComponents();
+
+    // A quit (the session ends) closes the window on the way; no one may be there to answer.
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!closingDone_)
+            FinishClosing(false);
+    });
+}
+
+TFormRemind::~TFormRemind()
+{
+    // However the window goes, the user's choice is not dropped on the way.
+    if (!closingDone_)
+        FinishClosing(false);
+}
+
+void TFormRemind::CreateComponents()
+{
+    auto* background = new TImageList(QSize(400, 300), {"Hintergrund_Remind"}, ":/pictures/", this);
+    auto* symbol = new TImageList(QSize(32, 32), {"Symbol"}, ":/pictures/", this);
+    auto* logo = new TImageList(QSize(116, 31), {"Logo"}, ":/pictures/", this);
+    auto* windowButtons = new TImageList(QSize(30, 22), WindowButtonPictures(), ":/pictures/", this);
+    auto* checkGlyphs = new TImageList(QSize(20, 17), CheckGlyphPictures(), ":/pictures/", this);
+
+    // The background holds the other components, so that a screen reader passes through it to
+    // them, and it is dragged only where none of them lies.
+    ImageRemind = new TVirtualImage(this);
+    ImageRemind->setObjectName("ImageRemind");
+    ImageRemind->setGeometry(0, 0, 400, 300);
+    ImageRemind->SetPicture(background, 0);
+    connect(ImageRemind, &TVirtualImage::mouseDown, this, &TFormRemind::ImageRemindMouseDown);
+    QWidget* const area = ImageRemind;
+
+    RzLabelTitle = new QLabel("Erinnerung", area);
+    RzLabelTitle->setObjectName("RzLabelTitle");
+    RzLabelTitle->setGeometry(21, 48, 358, 16);
+    QPalette white = RzLabelTitle->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    RzLabelTitle->setPalette(white);
+    QFont bold = font();
+    bold.setBold(true);
+    RzLabelTitle->setFont(bold);
+
+    const qreal ratio = devicePixelRatioF();
+    ImageLink = new TClickLabel(area);
+    ImageLink->setObjectName("ImageLink");
+    ImageLink->setGeometry(142, 258, 116, 31);
+    ImageLink->setPixmap(Rendered(*logo, ratio));
+    ImageLink->setCursor(Qt::PointingHandCursor);
+    ImageLink->setAccessibleName("Horalux im Web");
+
+    ImageIcon = new QLabel(area);
+    ImageIcon->setObjectName("ImageIcon");
+    ImageIcon->setGeometry(345, 213, 32, 32);
+    ImageIcon->setPixmap(Rendered(*symbol, ratio));
+    ImageIcon->setAccessibleName("Horalux");
+
+    MyImgButtonHelp = WindowButton(area, "MyImgButtonHelp", 301, windowButtons, 0);
+    MyImgButtonHelp->SetHint("Helpdesk");
+    MyImgButtonMinimize = WindowButton(area, "MyImgButtonMinimize", 331, windowButtons, 3);
+    MyImgButtonClose = WindowButton(area, "MyImgButtonClose", 361, windowButtons, 6);
+    // Pictures without a caption: what a screen reader reads instead.
+    MyImgButtonMinimize->setAccessibleName("Minimieren");
+    MyImgButtonClose->setAccessibleName("Schließen");
+
+    MyCheckBoxRepeat = new TMyCheckBox(area);
+    MyCheckBoxRepeat->setObjectName("MyCheckBoxRepeat");
+    MyCheckBoxRepeat->setGeometry(21, 219, 320, 17);
+    MyCheckBoxRepeat->SetCaption("Nochmals erinnern in" + QString(RepeatGapBlanks, ' ') + "Minuten");
+    MyCheckBoxRepeat->SetImages(checkGlyphs);
+    for (int slot = 0; slot < TMyGlyphControl::GlyphSlotCount; ++slot)
+        MyCheckBoxRepeat->SetImageIndexAt(static_cast<TMyGlyphControl::TGlyphSlot>(slot), slot);
+    // Light text, as on the main window's pages: the window's ground is dark.
+    QPalette light = MyCheckBoxRepeat->palette();
+    light.setColor(QPalette::WindowText, QColor(241, 254, 231));
+    MyCheckBoxRepeat->setPalette(light);
+
+    RzMemoText = new QPlainTextEdit(area);
+    RzMemoText->setObjectName("RzMemoText");
+    RzMemoText->setGeometry(23, 83, 354, 122);
+    RzMemoText->setReadOnly(true);
+    // Read-only, but the keyboard can still walk through the text, and Tab leaves it.
+    RzMemoText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RzMemoText->setTabChangesFocus(true);
+    // No caret: nothing here is typed, and a blinking one would suggest otherwise.
+    RzMemoText->setCursorWidth(0);
+    RzMemoText->setAccessibleName("Erinnerungstext");
+
+    RzSpinnerRepeat = new QSpinBox(area);
+    RzSpinnerRepeat->setObjectName("RzSpinnerRepeat");
+    RzSpinnerRepeat->setGeometry(172, 217, 90, 21);
+    RzSpinnerRepeat->setRange(1, 1440);
+    RzSpinnerRepeat->setValue(5);
+    RzSpinnerRepeat->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The caption is laid out for one font; in another the box must still sit in its gap.
+    FillCaptionGap(MyCheckBoxRepeat, RzSpinnerRepeat);
+
+    ListBoxLangStrings = new TRemindLangStrings(this);
+
+    smlFormLangResRemind = new TsmlFormLangRes(this);
+    smlFormLangResRemind->setObjectName("smlFormLangResRemind");
+    smlFormLangResRemind->SetStringProperties({"Caption", "CaptionSet", "CaptionAM", "CaptionPM", "CaptionClearBtn",
+                                               "CaptionTodayBtn", "Filter", "Title", "Hint"});
+    smlFormLangResRemind->SetStringsProperties({"Tabs", "Items"});
+    // The taskbar's caption stays "Erinnerung" in every language.
+    smlFormLangResRemind->SetIgnoreFormCaption(true);
+    smlFormLangResRemind->SetIgnoreEmptyString(true);
+    smlFormLangResRemind->SetAutoCreateMode(true);
+
+    setStyleSheet(FieldStyleSheet);
+
+    connect(ImageLink, &TClickLabel::clicked, this, &TFormRemind::ImageLinkClick);
+    connect(MyImgButtonHelp, &TMyImgButton::clicked, this, &TFormRemind::MyImgButtonHelpClick);
+    connect(MyImgButtonMinimize, &TMyImgButton::clicked, this, &TFormRemind::MyImgButtonMinimizeClick);
+    connect(MyImgButtonClose, &TMyImgButton::clicked, this, &TFormRemind::MyImgButtonCloseClick);
+    // Escape closes, as a dialog's does; Enter closes through the close button when it has the focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+
+    // The keyboard meets the text first, then the snooze row, then the window's buttons.
+    setTabOrder(RzMemoText, MyCheckBoxRepeat);
+    setTabOrder(MyCheckBoxRepeat, RzSpinnerRepeat);
+    setTabOrder(RzSpinnerRepeat, MyImgButtonClose);
+    setTabOrder(MyImgButtonClose, MyImgButtonHelp);
+    setTabOrder(MyImgButtonHelp, MyImgButtonMinimize);
+    setTabOrder(MyImgButtonMinimize, ImageLink);
+    RzMemoText->setFocus();
+}
+
+TFormRemind::TMode TFormRemind::ModeOf(const QString& cmdLine)
+{
+    if (cmdLine.contains("/single"))
+        return TMode::Single;
+    if (cmdLine.contains("/task="))
+        return TMode::Task;
+    return TMode::None;
+}
+
+QString TFormRemind::ExtractTaskName(const QString& cmdLine)
+{
+    const QString key = "/task=";
+    const qsizetype at = cmdLine.indexOf(key);
+    if (at < 0)
+        return {};
+    const qsizetype quote = at + key.size();
+    if (quote >= cmdLine.size() || cmdLine[quote] != '"')
+        return {};
+    const qsizetype end = cmdLine.indexOf('"', quote + 1);
+    return cmdLine.mid(quote + 1, end < 0 ? -1 : end - quote - 1);
+}
+
+void TFormRemind::FormCreate(const QString& cmdLine)
+{
+    DeleteTask = false;
+    TaskName.clear();
+    CmdLine = cmdLine;
+    Mode = ModeOf(cmdLine);
+    switch (Mode) {
+    case TMode::Single: ReadSingle(); break;
+    case TMode::Task: ReadTask(); break;
+    case TMode::None: EndWithCode(0); break;
+    }
+    // A reminder that is not there shows nothing and writes nothing, not even a language file.
+    if (ending_)
+        return;
+    ReadLanguage();
+}
+
+void TFormRemind::ReadSingle()
+{
+    RegistryStore store;
+    if (!store.OpenKeyReadOnly(keys::Single)) {
+        EndWithCode(0);
+        return;
+    }
+    if (store.ValueExists(SingleTaskRecord::Text))
+        RzMemoText->setPlainText(QString::fromStdString(store.ReadString(SingleTaskRecord::Text)));
+    store.CloseKey();
+}
+
+void TFormRemind::ReadTask()
+{
+    TaskName = ExtractTaskName(CmdLine);
+    // A backslash would lead into another key: no title holds one.
+    if (TaskName.isEmpty() || TaskName.contains('\\')) {
+        EndWithCode(0);
+        return;
+    }
+    RegistryStore store;
+    if (!store.OpenKeyReadOnly(keys::TaskKey(TaskName.toStdString()))) {
+        EndWithCode(0);
+        return;
+    }
+    RzLabelTitle->setText(TaskName);
+    if (store.ValueExists(TaskRecord::Text))
+        RzMemoText->setPlainText(QString::fromStdString(store.ReadString(TaskRecord::Text)));
+    if (store.ValueExists(TaskRecord::Type) && store.ReadInteger(TaskRecord::Type) == 0 &&
+        store.ValueExists(TaskRecord::SingleDelete) && store.ReadBool(TaskRecord::SingleDelete))
+        DeleteTask = true;
+    store.CloseKey();
+}
+
+void TFormRemind::ReadLanguage()
+{
+    // Read-only: a reminder's start writes nothing, and ten of them starting at once do not
+    // queue for the store.
+    RegistryStore store;
+    if (store.OpenKeyReadOnly(keys::Root) && store.ValueExists(AppSettings::Language)) {
+        const QString name = QString::fromStdString(store.ReadString(AppSettings::Language));
+        store.CloseKey();
+        ApplyLanguage(name);
+        return;
+    }
+    store.CloseKey();
+    ApplyLanguage(DefaultLanguageName());
+}
+
+QString TFormRemind::LanguageFile(const QString& name) const
+{
+    // Language names are lower case, but a file copied in by hand may not be.
+    for (const QString& file : QDir(AppDir).entryList({"*.ini"}, QDir::Files))
+        if (file.compare(name + ".ini", Qt::CaseInsensitive) == 0)
+            return file;
+    return {};
+}
+
+void TFormRemind::ApplyLanguage(QString name)
+{
+    name = LowerAscii(name);
+    QString file = LanguageFile(name);
+    if (file.isEmpty()) {
+        name = "deutsch";
+        file = LanguageFile(name);
+        if (file.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, "Horalux",
+                            "Sprachdateien nicht gefunden, bitte nehmen Sie\r"
+                            "eine Neuinstallation der Software vor!");
+            box.setWindowModality(Qt::ApplicationModal);
+            box.exec();
+            EndWithCode(1);
+            return;
+        }
+    }
+    ProgLanguage = name;
+
+    // The task's title and the reminder's text are the user's words: a language file neither
+    // replaces them nor learns them as entries to translate.
+    QStringList ignored{"RzLabelProgram", "RzMemoText"};
+    if (Mode == TMode::Task)
+        ignored << "RzLabelTitle";
+    smlFormLangResRemind->SetIgnoreControls(ignored);
+    smlFormLangResRemind->SetLangFileName(file);
+    if (!smlFormLangResRemind->Active())
+        smlFormLangResRemind->SetActive(true);
+    // The translated caption has its gap elsewhere, and the minutes box is named after it.
+    FillCaptionGap(MyCheckBoxRepeat, RzSpinnerRepeat);
+    CrashHandler::SetTexts(ListBoxLangStrings->Items());
+}
+
+void TFormRemind::EndWithCode(int code)
+{
+    if (!ending_)
+        exitCode_ = code;
+    ending_ = true;
+    // Queued: during start-up the event loop does not run yet.
+    QMetaObject::invokeMethod(qApp, [code = exitCode_] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void TFormRemind::ShowCentred()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+void TFormRemind::ImageRemindMouseDown(QMouseEvent* event)
+{
+    // The window has no title bar: its background is where it is dragged, but not the labels
+    // and the text lying on it, whose presses come here too.
+    if (event->button() == Qt::LeftButton && windowHandle() &&
+        !ImageRemind->childAt(event->position().toPoint()))
+        windowHandle()->startSystemMove();
+}
+
+void TFormRemind::ImageLinkClick()
+{
+    QDesktopServices::openUrl(QUrl(WebAddresses::HomePageLink(ProgLanguage)));
+}
+
+void TFormRemind::MyImgButtonHelpClick()
+{
+    QDesktopServices::openUrl(QUrl(WebAddresses::HelpDesk(ProgLanguage)));
+}
+
+void TFormRemind::MyImgButtonMinimizeClick()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TFormRemind::MyImgButtonCloseClick()
+{
+    close();
+}
+
+void TFormRemind::EndWithoutAsking()
+{
+    endWithoutAsking_ = true;
+    if (!closingDone_)
+        FinishClosing(false);
+    QCoreApplication::quit();
+}
+
+bool TFormRemind::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        endWithoutAsking_ = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormRemind::closeEvent(QCloseEvent* event)
+{
+    if (FinishClosing(!endWithoutAsking_))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormRemind::resizeEvent(QResizeEvent* event)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(rect(), CornerRadius, CornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    QWidget::resizeEvent(event);
+}
+
+void TFormRemind::Snooze(int minutes)
+{
+    // N real minutes from now, kept as the wall-clock time they end at.
+    const TDateTime at = LocalAt(Now().real + static_cast<RealMs>(minutes) * 60'000);
+    if (Mode == TMode::Task) {
+        const std::string path = keys::TaskKey(TaskName.toStdString());
+        bool written = false;
+        RegistryStore::WriteAtomically([&] {
+            RegistryStore store;
+            // A task deleted while its reminder was open stays deleted: recreated with nothing but
+            // its next run it could never fire.
+            if (!store.OpenKey(path, false))
+                return;
+            store.WriteDateTime(TaskRecord::NextExec, at);
+            store.CloseKey();
+            written = true;
+        });
+        if (written && !runtimeFolder_.isEmpty())
+            PostToMainProgram(runtimeFolder_, WindowMessages::GetMultiExec);
+        return;
+    }
+    RegistryStore::WriteAtomically([&] {
+        RegistryStore store;
+        store.OpenKey(keys::Single, true);
+        store.WriteDateTime(SingleTaskRecord::Exec, at);
+        store.WriteInteger(SingleTaskRecord::Minutes, minutes);
+        // The countdown given in minutes.
+        store.WriteInteger(SingleTaskRecord::Type, 0);
+        store.CloseKey();
+    });
+    if (!runtimeFolder_.isEmpty())
+        PostToMainProgram(runtimeFolder_, WindowMessages::StartSingleExec);
+}
+
+void TFormRemind::DeleteFinishedTask()
+{
+    RegistryStore store;
+    if (store.DeleteKey(keys::TaskKey(TaskName.toStdString())) && !runtimeFolder_.isEmpty())
+        PostToMainProgram(runtimeFolder_, WindowMessages::UpdateTaskView);
+}
+
+bool TFormRemind::FormDestroy(QString* error)
+{
+    if (closingDone_)
+        return true;
+    try {
+        if (Mode != TMode::None) {
+            // A snooze keeps even a finished one-time task.
+            if (MyCheckBoxRepeat->Checked())
+                Snooze(RzSpinnerRepeat->value());
+            else if (DeleteTask)
+                DeleteFinishedTask();
+        }
+    } catch (const StoreError& e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+    closingDone_ = true;
+    return true;
+}
+
+bool TFormRemind::FinishClosing(bool mayAsk)
+{
+    QString error;
+    for (;;) {
+        // Each attempt has waited the store's busy time already.
+        for (int attempt = 0; attempt < StoreAttempts; ++attempt)
+            if (FormDestroy(&error))
+                return true;
+        const QString message =
+            QString("Horalux konnte nicht speichern, was beim Schließen dieser Erinnerung zu speichern war: %1"
+                    "\n\nDatei: %2")
+                .arg(error, QString::fromStdString(RegistryStore::DatabaseFile().string()));
+        if (!mayAsk) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            closingDone_ = true;
+            return true;
+        }
+        QMessageBox box(QMessageBox::Warning, "Horalux", message, QMessageBox::NoButton, this);
+        QPushButton* retry = box.addButton("Nochmals versuchen", QMessageBox::AcceptRole);
+        QPushButton* keepOpen = box.addButton("Fenster offen lassen", QMessageBox::RejectRole);
+        QPushButton* discard = box.addButton("Ohne Speichern schließen", QMessageBox::DestructiveRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(keepOpen);
+        box.exec();
+        if (box.clickedButton() == discard) {
+            closingDone_ = true;
+            return true;
+        }
+        if (box.clickedButton() != retry)
+            return false;
+    }
+}
+
+}  // namespace horalux

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "WallClock.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QSpinBox;
+
+namespace horalux {
+
+class TClickLabel;
+class TImageList;
+class TMyCheckBox;
+class TMyImgButton;
+class TVirtualImage;
+class TsmlFormLangRes;
+
+// The ten texts of the crash report, carried through the translation as the list "Items" of the
+// component "ListBoxLangStrings", so that a language file translates them with the window.
+class TRemindLangStrings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+public:
+    explicit TRemindLangStrings(QObject* parent = nullptr);
+
+    QStringList Items() const { return items_; }
+    // Keeps the ten lines: a shorter list replaces only the lines it has.
+    void SetItems(const QStringList& items);
+
+private:
+    QStringList items_;
+};
+
+// The reminder window: the title and the text of one due reminder, either the countdown's
+// ("/single") or one task's ("/task="), and the choice to be reminded again in some minutes.
+// Whatever ends the program, the closing step writes the snooze or deletes a finished one-time
+// task, and tells the running main program.
+class TFormRemind : public QWidget {
+    Q_OBJECT
+public:
+    enum class TMode { None, Single, Task };
+
+    // `runtimeFolder` is where the main program's mailbox lies.
+    explicit TFormRemind(const QString& runtimeFolder, QWidget* parent = nullptr);
+    ~TFormRemind() override;
+
+    // Reads the reminder that `cmdLine` names (the arguments after the program path, joined by
+    // spaces) and chooses the language. A command line naming no reminder, or a reminder that is
+    // not in the store, ends the program: IsEnding() then holds and nothing has been written.
+    // Store errors pass through to the caller.
+    void FormCreate(const QString& cmdLine);
+    bool IsEnding() const { return ending_; }
+    int ExitCode() const { return exitCode_; }
+
+    // The title in "/task=" followed by a quoted title: what follows the opening quote, up to the
+    // next quote or the end. Empty when the character after "/task=" is not the opening quote:
+    // a title cut at its first letter would name another task, or none.
+    static QString ExtractTaskName(const QString& cmdLine);
+
+    // The mode the command line asks for: "/single" wins over "/task=", both matched exactly.
+    static TMode ModeOf(const QString& cmdLine);
+
+    // Chooses the program language and translates the window from its file: `name`.ini beside the
+    // program (found without regard to letter case), else German; with no language file at all
+    // the user is told and the program ends. The ten crash texts follow the language.
+    void ApplyLanguage(QString name);
+
+    // Puts the window on screen, centred.
+    void ShowCentred();
+
+    // The closing step: a snooze, else the deletion of a finished one-time task, else nothing;
+    // then the message to the main program. Runs once. False, with `error` set, when the store
+    // refused the write: then nothing was written and the step may run again.
+    bool FormDestroy(QString* error = nullptr);
+    bool ClosingDone() const { return closingDone_; }
+
+    // Ends the program without asking anything: for SIGTERM, SIGHUP and the session's end, when
+    // no one may be there to answer. A snooze the store refuses is tried a few times, then
+    // reported on stderr.
+    void EndWithoutAsking();
+
+    void ImageRemindMouseDown(QMouseEvent* event);
+    void ImageLinkClick();
+    void MyImgButtonHelpClick();
+    void MyImgButtonMinimizeClick();
+    void MyImgButtonCloseClick();
+
+    QString CmdLine;
+    QString TaskName;
+    QString ProgLanguage;
+    bool DeleteTask = false;
+    TMode Mode = TMode::None;
+    // The program folder, where the language files lie (the translation's folder); ends in "/".
+    QString AppDir;
+    // The clock of the snooze; tests set a clock of their own.
+    std::function<Moment()> Now;
+    // How often a refused write is tried before the user hears of it.
+    int StoreAttempts = 3;
+
+    TVirtualImage* ImageRemind = nullptr;
+    QLabel* RzLabelTitle = nullptr;
+    TClickLabel* ImageLink = nullptr;
+    QLabel* ImageIcon = nullptr;
+    TMyImgButton* MyImgButtonHelp = nullptr;
+    TMyImgButton* MyImgButtonMinimize = nullptr;
+    TMyImgButton* MyImgButtonClose = nullptr;
+    TMyCheckBox* MyCheckBoxRepeat = nullptr;
+    QPlainTextEdit* RzMemoText = nullptr;
+    QSpinBox* RzSpinnerRepeat = nullptr;
+    TRemindLangStrings* ListBoxLangStrings = nullptr;
+    TsmlFormLangRes* smlFormLangResRemind = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateComponents();
+    void ReadSingle();
+    void ReadTask();
+    void ReadLanguage();
+    void EndWithCode(int code);
+    // The file of that language in the program folder, as it is spelt there; empty when none.
+    QString LanguageFile(const QString& name) const;
+    void Snooze(int minutes);
+    void DeleteFinishedTask();
+    // Runs the closing step until it lands, the attempts are used up, or the user gives up when
+    // `mayAsk`; false when the window is to stay open.
+    bool FinishClosing(bool mayAsk);
+
+    QString runtimeFolder_;
+    bool ending_ = false;
+    int exitCode_ = 0;
+    bool closingDone_ = false;
+    bool endWithoutAsking_ = false;
+};
+
+}  // namespace horalux

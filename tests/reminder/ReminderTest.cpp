@@ -1,0 +1,538 @@
+#include "AccessibleControls.h"
+#include "ClickLabel.h"
+#include "EventLoopWait.h"
+#include "Folders.h"
+#include "LocalClock.h"
+#include "MessageChannel.h"
+#include "MyCheckBox.h"
+#include "MyImgButton.h"
+#include "RegistryStore.h"
+#include "SMLFormLangRes.h"
+#include "StoreKeys.h"
+#include "StoreWriteLock.h"
+#include "TestSuites.h"
+#include "UnitRemind.h"
+#include "WebAddresses.h"
+#include "WindowMessages.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+using namespace horalux;
+using horalux::test::Spin;
+using horalux::test::SpinUntil;
+
+Q_DECLARE_METATYPE(TFormRemind::TMode)
+
+namespace {
+
+constexpr qint32 Handle = 4242;
+constexpr TDateTime OneMinute = 1.0 / (24 * 60);
+// A second, in days, with room for the store's rounding of the moment.
+constexpr TDateTime Slack = 1.5 / (24 * 3600);
+
+// Every key and value of the store, as text: what "nothing changed" is compared by.
+QStringList Dump(const std::string& path = std::string(keys::Root))
+{
+    QStringList lines;
+    RegistryStore store;
+    if (!store.OpenKeyReadOnly(path))
+        return lines;
+    for (const StoreValue& value : store.GetValues())
+        lines << QString::fromStdString(path + " " + value.name + "=" + value.data) + QString::number(value.integer);
+    std::vector<std::string> names;
+    store.GetKeyNames(names);
+    store.CloseKey();
+    for (const std::string& name : names)
+        lines << Dump(path + "\\" + name);
+    return lines;
+}
+
+// Notes the pages the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void Open(const QUrl& url) { urls << url.toString(); }
+};
+
+}  // namespace
+
+// How the command line names the reminder: pure functions, a table each.
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ExtractTaskName_data()
+    {
+        QTest::addColumn<QString>("cmdLine");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("quoted") << "/task=\"Zahnarzt\"" << "Zahnarzt";
+        QTest::newRow("spaces kept") << "/task=\" Tee kochen \"" << " Tee kochen ";
+        QTest::newRow("no closing quote runs to the end") << "/task=\"Offen bis zum Ende" << "Offen bis zum Ende";
+        QTest::newRow("first switch counts") << "x /task=\"Erste\" /task=\"Zweite\"" << "Erste";
+        QTest::newRow("no opening quote") << "/task=Zahnarzt" << "";
+        QTest::newRow("nothing after the switch") << "/task=" << "";
+        QTest::newRow("empty title") << "/task=\"\"" << "";
+        QTest::newRow("no switch") << "\"Zahnarzt\"" << "";
+    }
+    void ExtractTaskName()
+    {
+        QFETCH(QString, cmdLine);
+        QFETCH(QString, title);
+        QCOMPARE(TFormRemind::ExtractTaskName(cmdLine), title);
+    }
+
+    void ModeOf_data()
+    {
+        QTest::addColumn<QString>("cmdLine");
+        QTest::addColumn<TFormRemind::TMode>("mode");
+        QTest::newRow("single") << "/single" << TFormRemind::TMode::Single;
+        QTest::newRow("task") << "/task=\"A\"" << TFormRemind::TMode::Task;
+        QTest::newRow("both: single wins") << "/task=\"A\" /single" << TFormRemind::TMode::Single;
+        QTest::newRow("switches are lower case") << "/SINGLE /Task=\"A\"" << TFormRemind::TMode::None;
+        QTest::newRow("nothing") << "" << TFormRemind::TMode::None;
+    }
+    void ModeOf()
+    {
+        QFETCH(QString, cmdLine);
+        QFETCH(TFormRemind::TMode, mode);
+        QCOMPARE(TFormRemind::ModeOf(cmdLine), mode);
+    }
+};
+
+// The reminder window over a store in fresh user folders, with a mailbox that stands in for the
+// running main program.
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallAccessibleControls(); }
+
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            qputenv(name, (folder->path() + "/" + name).toUtf8());
+        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
+        RegistryStore::UseDatabase(Folders::StoreFile());
+        runtime = Folders::RuntimeFolder();
+        QVERIFY(!runtime.isEmpty());
+        received.clear();
+        mailbox = std::make_unique<MessageReceiver>(runtime, Handle);
+        connect(mailbox.get(), &MessageReceiver::MessageReceived, this, [this](int n) { received.push_back(n); });
+        QVERIFY(mailbox->Listen());
+        RegistryStore store;
+        store.OpenKey(keys::Root, true);
+        store.WriteInteger(AppSettings::Handle, Handle);
+        store.WriteString(AppSettings::Language, "deutsch");
+        // The language files in a program folder of the test's own, where auto-create may write.
+        programFolder = folder->path() + "/program/";
+        QDir().mkpath(programFolder);
+        for (const char* file : {"deutsch.ini", "english.ini"})
+            QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/" + file, programFolder + file));
+        TsmlLangRes::OverrideProgramFolder(programFolder);
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        mailbox.reset();
+        RegistryStore::UseBusyTimeout(10'000);
+        TsmlLangRes::OverrideProgramFolder(QString());
+    }
+
+    void EnglishGivesEnglishTextsButTheTitleStaysTheUsers()
+    {
+        StoreLanguage("English");
+        AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        QCOMPARE(form->ProgLanguage, QString("english"));
+        QCOMPARE(form->RzLabelTitle->text(), QString("Zahnarzt"));
+        QCOMPARE(form->RzMemoText->toPlainText(), QString("Karte mitnehmen"));
+        QVERIFY2(form->MyCheckBoxRepeat->Caption().startsWith("Remind me again in "), qPrintable(form->MyCheckBoxRepeat->Caption()));
+        QCOMPARE(form->MyImgButtonHelp->Hint(), QString("Help desk"));
+        QCOMPARE(form->ListBoxLangStrings->Items().first(), QString("Horalux - Error report"));
+        QCOMPARE(form->ListBoxLangStrings->Items().last(), QString("Close application"));
+        QCOMPARE(form->windowTitle(), QString("Erinnerung"));
+        // The minutes box moved with the translated caption and is read by it.
+        const QString name = QAccessible::queryAccessibleInterface(form->RzSpinnerRepeat)->text(QAccessible::Name);
+        QVERIFY2(name.startsWith("Remind me again in") && name.endsWith("minutes"), qPrintable(name));
+
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Single, true);
+            store.WriteString(SingleTaskRecord::Text, "Tee");
+        }
+        Open("/single");
+        QCOMPARE(form->RzLabelTitle->text(), QString("Reminder"));
+    }
+
+    void AutoCreateLearnsTheWindowsTextsButNeverTheUsersWords()
+    {
+        QFile file(programFolder + "english.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[FormMain]\n");
+        file.close();
+        StoreLanguage("english");
+        AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        QVERIFY2(written.contains("MyCheckBoxRepeat_Caption=<Nochmals erinnern in"), qPrintable(written));
+        QVERIFY2(written.contains("ListBoxLangStrings_Items[9]=<Anwendung beenden>"), qPrintable(written));
+        for (const char* users : {"Zahnarzt", "Karte", "RzLabelTitle", "RzMemoText"})
+            QVERIFY2(!written.contains(users), qPrintable(written));
+    }
+
+    void TaskShowsItsTitleAndTextAndClosedUntickedChangesNothing()
+    {
+        AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
+        const QStringList before = Dump();
+        Open("/task=\"Zahnarzt\"");
+        QVERIFY(!form->IsEnding());
+        QCOMPARE(form->RzLabelTitle->text(), QString("Zahnarzt"));
+        QCOMPARE(form->RzMemoText->toPlainText(), QString("Karte mitnehmen"));
+        QVERIFY(form->RzMemoText->isReadOnly());
+        QVERIFY(!form->DeleteTask);
+        form->close();
+        QVERIFY(form->ClosingDone());
+        Spin(300);
+        QCOMPARE(Dump(), before);
+        QVERIFY(received.empty());
+    }
+
+    void FinishedOneTimeTaskIsDeletedAndTheListTold()
+    {
+        AddTask("Einmal", "Nur heute", 0, true);
+        AddTask("Bleibt", "Anderes", 0, false);
+        Open("/task=\"Einmal\"");
+        QVERIFY(form->DeleteTask);
+        form->close();
+        QVERIFY(!KeyExists("Einmal"));
+        QVERIFY(KeyExists("Bleibt"));
+        QVERIFY(SpinUntil([this] { return !received.empty(); }, 3000));
+        QCOMPARE(received, std::vector<int>{WindowMessages::UpdateTaskView});
+    }
+
+    void OnlyAOneTimeTaskMarkedForDeletionIsDeleted_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("singleDelete");
+        QTest::newRow("daily task marked") << 1 << true;
+        QTest::newRow("one-time task unmarked") << 0 << false;
+    }
+    void OnlyAOneTimeTaskMarkedForDeletionIsDeleted()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, singleDelete);
+        AddTask("Aufgabe", "Text", type, singleDelete);
+        Open("/task=\"Aufgabe\"");
+        QVERIFY(!form->DeleteTask);
+        form->close();
+        QVERIFY(KeyExists("Aufgabe"));
+    }
+
+    void SnoozeWritesNextExecAndKeepsEvenAFinishedTask()
+    {
+        AddTask("Einmal", "Nur heute", 0, true);
+        Open("/task=\"Einmal\"");
+        Snooze(10);
+        const TDateTime before = LocalNow().local;
+        form->close();
+        const TDateTime after = LocalNow().local;
+        QVERIFY2(KeyExists("Einmal"), "a snooze must keep the one-time task");
+        RegistryStore store;
+        QVERIFY(store.OpenKeyReadOnly(keys::TaskKey("Einmal")));
+        const TDateTime next = store.ReadDateTime(TaskRecord::NextExec);
+        QVERIFY2(next >= before + 10 * OneMinute - Slack && next <= after + 10 * OneMinute + Slack,
+                 qPrintable(QString("NextExec %1 outside [%2, %3]").arg(next, 0, 'f', 8).arg(before + 10 * OneMinute, 0, 'f', 8).arg(after + 10 * OneMinute, 0, 'f', 8)));
+        QCOMPARE(QString::fromStdString(store.ReadString(TaskRecord::Text)), QString("Nur heute"));
+        QVERIFY(SpinUntil([this] { return !received.empty(); }, 3000));
+        QCOMPARE(received, std::vector<int>{WindowMessages::GetMultiExec});
+    }
+
+    void SingleSnoozeWritesTheCountdownAndNothingElse()
+    {
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Single, true);
+            store.WriteString(SingleTaskRecord::Text, "Tee ist fertig");
+            store.WriteInteger(SingleTaskRecord::Type, 1);
+            store.WriteInteger(SingleTaskRecord::Minutes, 3);
+            store.WriteString(SingleTaskRecord::Soundfile, "Alarm4");
+        }
+        Open("/single");
+        QCOMPARE(form->RzMemoText->toPlainText(), QString("Tee ist fertig"));
+        QCOMPARE(form->RzLabelTitle->text(), QString("Erinnerung"));
+        Snooze(1440);
+        const TDateTime before = LocalNow().local;
+        form->close();
+        const TDateTime after = LocalNow().local;
+        RegistryStore store;
+        QVERIFY(store.OpenKeyReadOnly(keys::Single));
+        const TDateTime exec = store.ReadDateTime(SingleTaskRecord::Exec);
+        QVERIFY(exec >= before + 1.0 - Slack && exec <= after + 1.0 + Slack);
+        QCOMPARE(store.ReadInteger(SingleTaskRecord::Minutes), 1440);
+        QCOMPARE(store.ReadInteger(SingleTaskRecord::Type), 0);
+        QCOMPARE(QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), QString("Alarm4"));
+        QCOMPARE(QString::fromStdString(store.ReadString(SingleTaskRecord::Text)), QString("Tee ist fertig"));
+        QVERIFY(SpinUntil([this] { return !received.empty(); }, 3000));
+        QCOMPARE(received, std::vector<int>{WindowMessages::StartSingleExec});
+    }
+
+    void BothSwitchesShowTheCountdown()
+    {
+        AddTask("Zahnarzt", "Aufgabentext", 1, false);
+        RegistryStore store;
+        store.OpenKey(keys::Single, true);
+        store.WriteString(SingleTaskRecord::Text, "Countdowntext");
+        store.CloseKey();
+        Open("/task=\"Zahnarzt\" /single");
+        QCOMPARE(form->Mode, TFormRemind::TMode::Single);
+        QCOMPARE(form->RzMemoText->toPlainText(), QString("Countdowntext"));
+        QVERIFY(form->TaskName.isEmpty());
+    }
+
+    void ACommandLineNamingNoReminderEndsAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("cmdLine");
+        // The task "ahnarzt" is there: a title that lost its opening quote must not reach it.
+        QTest::newRow("no opening quote") << "/task=Zahnarzt";
+        QTest::newRow("no such task") << "/task=\"Friseur\"";
+        QTest::newRow("empty title") << "/task=\"\"";
+        QTest::newRow("a title leading into another key") << "/task=\"ahnarzt\\Unter\"";
+        QTest::newRow("no countdown stored") << "/single";
+        QTest::newRow("neither mode") << "/show";
+        QTest::newRow("nothing") << "";
+    }
+    void ACommandLineNamingNoReminderEndsAndWritesNothing()
+    {
+        QFETCH(QString, cmdLine);
+        AddTask("ahnarzt", "Text", 0, true);
+        {
+            RegistryStore store;
+            store.OpenKey(keys::TaskKey("ahnarzt") + "\\Unter", true);
+        }
+        const QStringList before = Dump();
+        Open(cmdLine);
+        QVERIFY(form->IsEnding());
+        form.reset();
+        Spin(200);
+        QCOMPARE(Dump(), before);
+        QVERIFY(received.empty());
+    }
+
+    void ASnoozeForATaskDeletedMeanwhileWritesNothing()
+    {
+        AddTask("Weg", "Gleich gelöscht", 1, false);
+        Open("/task=\"Weg\"");
+        {
+            RegistryStore store;
+            QVERIFY(store.DeleteKey(keys::TaskKey("Weg")));
+        }
+        const QStringList before = Dump();
+        Snooze(10);
+        form->close();
+        QVERIFY(!KeyExists("Weg"));
+        Spin(300);
+        QCOMPARE(Dump(), before);
+        QVERIFY(received.empty());
+    }
+
+    void ASnoozeTheStoreRefusesKeepsTheWindowUntilItIsSaved()
+    {
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        form->show();
+        form->StoreAttempts = 2;
+        RegistryStore::UseBusyTimeout(50);
+        Snooze(10);
+        QString shown;
+        {
+            StoreWriteLock lock(Folders::StoreFile());
+            // The user keeps the window and tries later.
+            AnswerNextMessageBox("Fenster offen lassen", &shown);
+            form->close();
+            QVERIFY2(shown.contains("database is locked"), qPrintable(shown));
+            QVERIFY2(form->isVisible(), "the window closed although its snooze was not saved");
+            QVERIFY(!form->ClosingDone());
+        }
+        QVERIFY(received.empty());
+        QVERIFY(!StoredNextExec("Zahnarzt"));
+        form->close();
+        QVERIFY(!form->isVisible());
+        QVERIFY(StoredNextExec("Zahnarzt"));
+        QVERIFY(SpinUntil([this] { return !received.empty(); }, 3000));
+        QCOMPARE(received, std::vector<int>{WindowMessages::GetMultiExec});
+    }
+
+    void EndingWithoutAskingStillSavesTheSnooze()
+    {
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        form->show();
+        Snooze(5);
+        form->EndWithoutAsking();  // what SIGTERM and the end of the session do
+        QVERIFY(form->ClosingDone());
+        QVERIFY(StoredNextExec("Zahnarzt"));
+    }
+
+    void EscapeClosesAndEnterOnlyOnTheCloseButton()
+    {
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form->RzMemoText, Qt::Key_Return);
+        QVERIFY2(form->isVisible(), "Enter in the text closed the window");
+        form->MyImgButtonClose->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->MyImgButtonClose, Qt::Key_Return);
+        QVERIFY(!form->isVisible());
+        QVERIFY(form->ClosingDone());
+
+        Open("/task=\"Zahnarzt\"");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->RzSpinnerRepeat->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+        QVERIFY(form->ClosingDone());
+    }
+
+    void AScreenReaderReadsTheSnoozeRow()
+    {
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        QAccessibleInterface* spinner = QAccessible::queryAccessibleInterface(form->RzSpinnerRepeat);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form->MyCheckBoxRepeat);
+        QVERIFY(spinner && box);
+        const QString name = spinner->text(QAccessible::Name);
+        QVERIFY2(name.startsWith("Nochmals erinnern in") && name.endsWith("Minuten"), qPrintable(name));
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        QCOMPARE(box->text(QAccessible::Name), name);
+        // The spin box sits in the caption's gap, between its words.
+        const QRect caption = form->MyCheckBoxRepeat->geometry();
+        QVERIFY(form->RzSpinnerRepeat->x() > caption.x() + 100);
+        QVERIFY(form->RzSpinnerRepeat->geometry().right() < caption.right() - 30);
+    }
+
+    void TheLanguageChoosesTheHelpAndLinkPages_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("capital E") << "English" << "english";
+        QTest::newRow("no such file") << "klingonisch" << "deutsch";
+        QTest::newRow("empty") << "" << "deutsch";
+    }
+    void TheLanguageChoosesTheHelpAndLinkPages()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, language);
+        StoreLanguage(stored);
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open("/task=\"Zahnarzt\"");
+        QCOMPARE(form->ProgLanguage, language);
+        UrlRecorder pages;
+        QDesktopServices::setUrlHandler("https", &pages, "Open");
+        form->MyImgButtonHelp->Activate();
+        form->ImageLink->Activate();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(pages.urls, QStringList({WebAddresses::HelpDesk(language), WebAddresses::HomePageLink(language)}));
+        QVERIFY(pages.urls[1].contains("&lang=" + language.left(2) + "&"));
+    }
+
+private:
+    void Open(const QString& cmdLine)
+    {
+        form = std::make_unique<TFormRemind>(runtime);
+        form->FormCreate(cmdLine);
+        // An end asked for at start ends the program's event loop; the test's goes on.
+        if (form->IsEnding())
+            QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+    }
+
+    void Snooze(int minutes)
+    {
+        form->RzSpinnerRepeat->setValue(minutes);
+        form->MyCheckBoxRepeat->Activate();
+        QVERIFY(form->MyCheckBoxRepeat->Checked());
+    }
+
+    static void AddTask(const std::string& title, const std::string& text, int type, bool singleDelete)
+    {
+        RegistryStore store;
+        store.OpenKey(keys::TaskKey(title), true);
+        store.WriteString(TaskRecord::Text, text);
+        store.WriteInteger(TaskRecord::Type, type);
+        store.WriteBool(TaskRecord::SingleDelete, singleDelete);
+        store.WriteDateTime(TaskRecord::NextExec, 0);
+    }
+
+    static void StoreLanguage(const QString& name)
+    {
+        RegistryStore store;
+        store.OpenKey(keys::Root, true);
+        store.WriteString(AppSettings::Language, name.toStdString());
+    }
+
+    static bool KeyExists(const std::string& title)
+    {
+        RegistryStore store;
+        return store.KeyExists(keys::TaskKey(title));
+    }
+
+    static bool StoredNextExec(const std::string& title)
+    {
+        RegistryStore store;
+        return store.OpenKeyReadOnly(keys::TaskKey(title)) && store.ReadDateTime(TaskRecord::NextExec) > 0;
+    }
+
+    // Clicks the button of that caption in the next message box, noting the box's text.
+    static void AnswerNextMessageBox(const QString& button, QString* text)
+    {
+        QTimer::singleShot(0, [button, text] {
+            const auto tryAnswer = [button, text](auto& self) -> void {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                        *text = box->text();
+                        for (QAbstractButton* each : box->buttons())
+                            if (each->text() == button)
+                                each->click();
+                        return;
+                    }
+                QTimer::singleShot(20, [self] { self(self); });
+            };
+            tryAnswer(tryAnswer);
+        });
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString programFolder;
+    QString runtime;
+    std::unique_ptr<MessageReceiver> mailbox;
+    std::vector<int> received;
+    std::unique_ptr<TFormRemind> form;
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return RunTestSuites(QApplication::arguments(),
+                         {{"CommandLine", [] { return std::make_unique<CommandLineTest>(); }},
+                          {"Window", [] { return std::make_unique<WindowTest>(); }}});
+}
+
+#include "ReminderTest.moc"
