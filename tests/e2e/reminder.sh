@@ -74,11 +74,18 @@ wait_for_reminder() {
 into_window() { xdotool windowactivate --sync "$(windows_of "$1" Erinnerung | head -1)" >/dev/null 2>&1 || true; }
 
 # snooze PID MINUTES: types the minutes and ticks the box, as a keyboard and screen reader user does.
+# A reminder window that comes up meanwhile takes the keyboard, as it would from a user: type
+# again until the minutes read right.
 snooze() {
-  into_window "$1"
-  atspi focus "$1" "spin button" "$SNOOZE_ROW" || fail "the minutes take no focus"
-  xdotool key --delay 40 ctrl+a
-  xdotool type --delay 40 "$2"
+  local attempt
+  for attempt in 1 2 3; do
+    into_window "$1"
+    atspi focus "$1" "spin button" "$SNOOZE_ROW" || fail "the minutes take no focus"
+    xdotool key --delay 40 ctrl+a
+    xdotool type --delay 40 "$2"
+    [ "$(atspi text "$1" "spin button" "$SNOOZE_ROW")" = "$2" ] && break
+  done
+  [ "$(atspi text "$1" "spin button" "$SNOOZE_ROW")" = "$2" ] || fail "the minutes do not read $2"
   atspi press "$1" "check box" "$SNOOZE_ROW" >/dev/null || fail "the snooze box has no action"
   atspi_state_has "$1" "check box" "$SNOOZE_ROW" checked || fail "the snooze box did not tick"
 }
@@ -127,14 +134,17 @@ atspi find "$task" label Zahnarzt || fail "the title is not shown: $(atspi dump 
 atspi find "$single" label Erinnerung || fail "the countdown's window lacks its heading"
 unnamed=$(atspi unnamed "$task") || fail "controls a screen reader cannot tell apart: $unnamed"
 
+# A snooze counts from the moment the window closes, which lies between the key press and the
+# window's going: on a busy machine that may take a while.
 echo "- the task snoozed by a minute and closed with Escape: NextExec and the list follow"
 snooze "$task" 1
 into_window "$task"
 closed=$(date +%s)
 xdotool key Escape
 wait_gone "$task"
+gone=$(date +%s)
 next=$(seconds_of "$TASKS\\Zahnarzt" NextExec)
-within $((closed + 59)) $((closed + 62)) "$next" || fail "NextExec is not a minute after closing: $(store query "$TASKS\\Zahnarzt")"
+within $((closed + 59)) $((gone + 61)) "$next" || fail "NextExec is not a minute after closing: $(store query "$TASKS\\Zahnarzt")"
 wait_until 5 list_shows "$next" || fail "horalux's list does not show the new time $(date -d "@$next")"
 
 echo "- the countdown snoozed by a minute and closed by its close button"
@@ -142,8 +152,9 @@ snooze "$single" 1
 closed=$(date +%s)
 atspi press "$single" "push button" Schließen >/dev/null || fail "the close button has no action"
 wait_gone "$single"
+gone=$(date +%s)
 exec=$(seconds_of "$SINGLE" Exec)
-within $((closed + 59)) $((closed + 62)) "$exec" || fail "Exec is not a minute after closing: $(store query "$SINGLE")"
+within $((closed + 59)) $((gone + 61)) "$exec" || fail "Exec is not a minute after closing ($closed..$gone, $exec): $(store query "$SINGLE" | tr "\n\t" "; ")"
 store query "$SINGLE" | grep -q "^Minutes	int	1$" || fail "Minutes is not 1"
 store query "$SINGLE" | grep -q "^Text	string	Tee ist fertig$" || fail "the countdown lost its text"
 
@@ -167,10 +178,11 @@ closed=$(date +%s)
 # Ended as the session's end would end them, all at once, so that their writes meet.
 kill -TERM "${stack[@]}"
 for n in 1 2 3 4 5; do wait_gone "${stack[$n]}"; done
+gone=$(date +%s)
 for n in 1 2 3 4 5; do
   key="$TASKS\\Stapel$n"
   next=$(seconds_of "$key" NextExec)
-  within $((closed + (n + 1) * 60 - 2)) $((closed + (n + 1) * 60 + 2)) "$next" ||
+  within $((closed + (n + 1) * 60 - 1)) $((gone + (n + 1) * 60 + 1)) "$next" ||
     fail "Stapel$n: NextExec is not $((n + 1)) minutes after closing: $(store query "$key")"
   store query "$key" | grep -q "^Text	string	Text von Stapel$n$" || fail "Stapel$n lost its text"
   wait_until 5 list_shows "$next" || fail "horalux's list does not show Stapel$n at $(date -d "@$next"): $(atspi dump "$app" | grep "table cell")"
