@@ -45,7 +45,9 @@ constexpr int CornerRadius = 10;
 // The run of blanks in the check box's caption that the minutes box covers.
 constexpr int RepeatGapBlanks = 29;
 
-const QStringList CrashTexts{
+// The window's texts that code sets: the ten of the crash report, then the names a screen reader
+// reads for the pictures and the text.
+const QStringList WindowTexts{
     "Horalux - Fehlerreport",
     "Es ist ein Anwendungsfehler aufgetreten.",
     "Die Anwendung reagiert nicht.",
@@ -56,7 +58,13 @@ const QStringList CrashTexts{
     "Anwendung fortführen",
     "Anwendung neustarten",
     "Anwendung beenden",
+    "Horalux im Web",
+    "Minimieren",
+    "Schließen",
+    "Erinnerungstext",
 };
+constexpr int CrashTextCount = 10;
+enum TName { NameWebLink = 10, NameMinimize, NameClose, NameText };
 
 QFont DefaultFont()
 {
@@ -117,7 +125,7 @@ QString LowerAscii(QString name)
 
 }  // namespace
 
-TRemindLangStrings::TRemindLangStrings(QObject* parent) : QObject(parent), items_(CrashTexts)
+TRemindLangStrings::TRemindLangStrings(QObject* parent) : QObject(parent), items_(WindowTexts)
 {
     setObjectName("ListBoxLangStrings");
 }
@@ -189,7 +197,6 @@ void TFormRemind::CreateComponents()
     ImageLink->setGeometry(142, 258, 116, 31);
     ImageLink->setPixmap(Rendered(*logo, ratio));
     ImageLink->setCursor(Qt::PointingHandCursor);
-    ImageLink->setAccessibleName("Horalux im Web");
 
     ImageIcon = new QLabel(area);
     ImageIcon->setObjectName("ImageIcon");
@@ -201,9 +208,6 @@ void TFormRemind::CreateComponents()
     MyImgButtonHelp->SetHint("Helpdesk");
     MyImgButtonMinimize = WindowButton(area, "MyImgButtonMinimize", 331, windowButtons, 3);
     MyImgButtonClose = WindowButton(area, "MyImgButtonClose", 361, windowButtons, 6);
-    // Pictures without a caption: what a screen reader reads instead.
-    MyImgButtonMinimize->setAccessibleName("Minimieren");
-    MyImgButtonClose->setAccessibleName("Schließen");
 
     MyCheckBoxRepeat = new TMyCheckBox(area);
     MyCheckBoxRepeat->setObjectName("MyCheckBoxRepeat");
@@ -226,7 +230,6 @@ void TFormRemind::CreateComponents()
     RzMemoText->setTabChangesFocus(true);
     // No caret: nothing here is typed, and a blinking one would suggest otherwise.
     RzMemoText->setCursorWidth(0);
-    RzMemoText->setAccessibleName("Erinnerungstext");
 
     RzSpinnerRepeat = new QSpinBox(area);
     RzSpinnerRepeat->setObjectName("RzSpinnerRepeat");
@@ -395,7 +398,13 @@ void TFormRemind::ApplyLanguage(QString name)
         smlFormLangResRemind->SetActive(true);
     // The translated caption has its gap elsewhere, and the minutes box is named after it.
     FillCaptionGap(MyCheckBoxRepeat, RzSpinnerRepeat);
-    CrashHandler::SetTexts(ListBoxLangStrings->Items());
+    const QStringList texts = ListBoxLangStrings->Items();
+    CrashHandler::SetTexts(texts.mid(0, CrashTextCount));
+    // Pictures without a caption, and the text: what a screen reader reads, in the language.
+    ImageLink->setAccessibleName(texts[NameWebLink]);
+    MyImgButtonMinimize->setAccessibleName(texts[NameMinimize]);
+    MyImgButtonClose->setAccessibleName(texts[NameClose]);
+    RzMemoText->setAccessibleName(texts[NameText]);
 }
 
 void TFormRemind::EndWithCode(int code)

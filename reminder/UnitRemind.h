@@ -21,8 +21,9 @@ class TMyImgButton;
 class TVirtualImage;
 class TsmlFormLangRes;
 
-// The ten texts of the crash report, carried through the translation as the list "Items" of the
-// component "ListBoxLangStrings", so that a language file translates them with the window.
+// The texts that code sets (the ten of the crash report, the names a screen reader reads), carried
+// through the translation as the list "Items" of the component "ListBoxLangStrings", so that a
+// language file translates them with the window.
 class TRemindLangStrings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
@@ -30,7 +31,7 @@ public:
     explicit TRemindLangStrings(QObject* parent = nullptr);
 
     QStringList Items() const { return items_; }
-    // Keeps the ten lines: a shorter list replaces only the lines it has.
+    // Keeps its lines: a shorter list replaces only the lines it has.
     void SetItems(const QStringList& items);
 
 private:

@@ -165,7 +165,10 @@ private slots:
         QVERIFY2(form->MyCheckBoxRepeat->Caption().startsWith("Remind me again in "), qPrintable(form->MyCheckBoxRepeat->Caption()));
         QCOMPARE(form->MyImgButtonHelp->Hint(), QString("Help desk"));
         QCOMPARE(form->ListBoxLangStrings->Items().first(), QString("Horalux - Error report"));
-        QCOMPARE(form->ListBoxLangStrings->Items().last(), QString("Close application"));
+        QCOMPARE(form->ListBoxLangStrings->Items().at(9), QString("Close application"));
+        // What a screen reader reads follows the language too.
+        QCOMPARE(form->MyImgButtonClose->accessibleName(), QString("Close"));
+        QCOMPARE(form->RzMemoText->accessibleName(), QString("Reminder text"));
         QCOMPARE(form->windowTitle(), QString("Erinnerung"));
         // The minutes box moved with the translated caption and is read by it.
         const QString name = QAccessible::queryAccessibleInterface(form->RzSpinnerRepeat)->text(QAccessible::Name);
