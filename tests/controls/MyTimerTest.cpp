@@ -76,12 +76,14 @@ private slots:
         QTest::addColumn<uint>("via");  // an interval set just before the last one, or 0
         QTest::addColumn<bool>("whileDisabled");
         QTest::addColumn<uint>("to");
+        // The first interval is long enough that no tick comes before the change, even on a
+        // machine busy enough to stretch the short wait before it.
         QTest::newRow("shorter") << 5000u << 0u << false << 50u;
-        QTest::newRow("longer") << 200u << 0u << false << 500u;
+        QTest::newRow("longer") << 1000u << 0u << false << 1500u;
         QTest::newRow("shorter, while disabled") << 5000u << 0u << true << 50u;
-        QTest::newRow("longer, while disabled") << 200u << 0u << true << 500u;
-        QTest::newRow("longer, by way of a shorter one") << 200u << 20u << false << 500u;
-        QTest::newRow("away and back") << 300u << 1000u << false << 300u;
+        QTest::newRow("longer, while disabled") << 1000u << 0u << true << 1500u;
+        QTest::newRow("longer, by way of a shorter one") << 1000u << 20u << false << 1500u;
+        QTest::newRow("away and back") << 1000u << 3000u << false << 1000u;
         QTest::newRow("shorter, from the top of the range") << 0xFFFF'FFFFu << 0u << false << 50u;
     }
 
