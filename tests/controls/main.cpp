@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 #include "ControlTests.h"
 
+#include "PrivateHome.h"
 #include "TestSuites.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nothing here should reach the user's folders; if anything does, it finds fresh ones.
+    QTemporaryDir home;
+    if (!UsePrivateHome(home))
+        return 2;
     horalux::InstallAccessibleControls();
 
     return RunTestSuites(app.arguments(), {

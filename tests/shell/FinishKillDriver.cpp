@@ -19,6 +19,12 @@ using namespace horalux;
 
 int main(int argc, char* argv[])
 {
+    // The store it saves into is the one of the folders the kill test made: never the user's.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        if (qEnvironmentVariableIsEmpty(name)) {
+            std::fprintf(stderr, "%s must name a folder of the test's own\n", name);
+            return 2;
+        }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2)

@@ -6,6 +6,7 @@
 #include "PanelMultiStep2.h"
 #include "PanelSettings.h"
 #include "PanelSingle.h"
+#include "PrivateHome.h"
 #include "UnitMain.h"
 
 #include <QAccessible>
@@ -36,7 +37,12 @@ protected:
 class NavigationTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallAccessibleControls(); }
+    void initTestCase()
+    {
+        // The window reads its settings and language from the user's folders: fresh ones here.
+        QVERIFY(UsePrivateHome(home));
+        InstallAccessibleControls();
+    }
 
     void init()
     {
@@ -232,6 +238,7 @@ private:
         return count;
     }
 
+    QTemporaryDir home;
     TFormMain* form = nullptr;
 };
 
