@@ -2,6 +2,7 @@
 #include "ClickLabel.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
+#include "FreshUserFolders.h"
 #include "LocalClock.h"
 #include "MessageChannel.h"
 #include "MyCheckBox.h"
@@ -123,11 +124,7 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            qputenv(name, (folder->path() + "/" + name).toUtf8());
-        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
-        RegistryStore::UseDatabase(Folders::StoreFile());
+        folder = std::make_unique<FreshUserFolders>();
         runtime = Folders::RuntimeFolder();
         QVERIFY(!runtime.isEmpty());
         received.clear();
@@ -139,7 +136,7 @@ private slots:
         store.WriteInteger(AppSettings::Handle, Handle);
         store.WriteString(AppSettings::Language, "deutsch");
         // The language files in a program folder of the test's own, where auto-create may write.
-        programFolder = folder->path() + "/program/";
+        programFolder = folder->Path("program") + "/";
         QDir().mkpath(programFolder);
         for (const char* file : {"deutsch.ini", "english.ini"})
             QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/" + file, programFolder + file));
@@ -522,7 +519,7 @@ private:
         });
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<FreshUserFolders> folder;
     QString programFolder;
     QString runtime;
     std::unique_ptr<MessageReceiver> mailbox;

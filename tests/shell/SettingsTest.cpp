@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
+#include "FreshUserFolders.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "PanelMulti.h"
@@ -133,11 +134,7 @@ private slots:
 
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            qputenv(name, (home->path() + "/" + name).toUtf8());
-        QDir().mkpath(home->path() + "/XDG_RUNTIME_DIR");
-        RegistryStore::UseDatabase(Folders::StoreFile());
+        home = std::make_unique<FreshUserFolders>();
         programFolder = std::make_unique<QTemporaryDir>();
     }
 
@@ -311,7 +308,7 @@ private slots:
         QFETCH(QString, file);
         // The keys a pass meets: the window's own pass, in auto-create mode, writes one entry for
         // each text it finds no translation for into a file that holds none.
-        form = new TFormMain(false, home->path() + "/XDG_RUNTIME_DIR");
+        form = new TFormMain(false, home->Path("XDG_RUNTIME_DIR"));
         TsmlFormLangRes* translation = form->smlFormLangResMain;
         translation->SetActive(false);
         translation->SetAutoCreateMode(true);
@@ -454,7 +451,7 @@ private:
 
     void Start()
     {
-        form = new TFormMain(false, home->path() + "/XDG_RUNTIME_DIR");
+        form = new TFormMain(false, home->Path("XDG_RUNTIME_DIR"));
         form->FormCreate("");
         QVERIFY(!form->IsEnding());
         form->show();
@@ -466,7 +463,7 @@ private:
         return form->RzPanelSettings;
     }
 
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<FreshUserFolders> home;
     std::unique_ptr<QTemporaryDir> programFolder;
     TFormMain* form = nullptr;
 };

@@ -1,17 +1,18 @@
 #include "AccessibleControls.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
+#include "FreshUserFolders.h"
 #include "MessageChannel.h"
 #include "MyImgButton.h"
 #include "MyTimer.h"
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
-#include "StoreWriteLock.h"
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
 #include "PanelSingle.h"
+#include "RegistryStore.h"
+#include "StoreError.h"
+#include "StoreKeys.h"
+#include "StoreWriteLock.h"
 #include "UnitMain.h"
 #include "WindowMessages.h"
 
@@ -60,11 +61,7 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            qputenv(name, (folder->path() + "/" + name).toUtf8());
-        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
-        RegistryStore::UseDatabase(Folders::StoreFile());
+        folder = std::make_unique<FreshUserFolders>();
         runtime = Folders::RuntimeFolder();
         QVERIFY(!runtime.isEmpty());
     }
@@ -194,7 +191,7 @@ private:
         QVERIFY(!form->IsEnding());
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<FreshUserFolders> folder;
     QString runtime;
     TFormMain* form = nullptr;
 };

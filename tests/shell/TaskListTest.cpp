@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
+#include "FreshUserFolders.h"
 #include "MessageChannel.h"
 #include "Moments.h"
 #include "MyImgButton.h"
@@ -129,11 +130,7 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            qputenv(name, (folder->path() + "/" + name).toUtf8());
-        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
-        RegistryStore::UseDatabase(Folders::StoreFile());
+        folder = std::make_unique<FreshUserFolders>();
         runtime = Folders::RuntimeFolder();
     }
 
@@ -340,7 +337,7 @@ private:
         List()->RzListViewMulti->setCurrentItem(rows[0]);
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<FreshUserFolders> folder;
     QString runtime;
     TFormMain* form = nullptr;
 };

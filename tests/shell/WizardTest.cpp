@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
+#include "FreshUserFolders.h"
 #include "Moments.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
@@ -137,11 +138,7 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            qputenv(name, (folder->path() + "/" + name).toUtf8());
-        QDir().mkpath(folder->path() + "/XDG_RUNTIME_DIR");
-        RegistryStore::UseDatabase(Folders::StoreFile());
+        folder = std::make_unique<FreshUserFolders>();
         runtime = Folders::RuntimeFolder();
         QVERIFY(!runtime.isEmpty());
         beeps = 0;
@@ -570,7 +567,7 @@ private:
     ScopedTimeZone zone{"Europe/Berlin"};
     // Monday 2 March 2026, 10:00:30 in Berlin.
     Moment now = MomentAt(Utc(2026, 3, 2, 9, 0, 30));
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<FreshUserFolders> folder;
     QString runtime;
     TFormMain* form = nullptr;
     int beeps = 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Folders.h"
+#include "RegistryStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+// Fresh XDG folders for one test, as a new user has them, with the store of this process in
+// them: no test reads or writes a user's data. They go when the object goes.
+class FreshUserFolders {
+public:
+    FreshUserFolders()
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            qputenv(name, Path(name).toUtf8());
+        QDir().mkpath(Path("XDG_RUNTIME_DIR"));
+        horalux::RegistryStore::UseDatabase(horalux::Folders::StoreFile());
+    }
+
+    // A path inside the fresh folders' root.
+    QString Path(const QString& name) const { return root_.path() + "/" + name; }
+
+private:
+    QTemporaryDir root_;
+};
