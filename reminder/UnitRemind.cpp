@@ -9,7 +9,9 @@
 #include "MessageChannel.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
+#include "Pictures.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
 #include "StoreError.h"
 #include "StoreKeys.h"
@@ -45,25 +47,15 @@ constexpr int CornerRadius = 10;
 // The run of blanks in the check box's caption that the minutes box covers.
 constexpr int RepeatGapBlanks = 29;
 
-// The window's texts that code sets: the ten of the crash report, then the names a screen reader
-// reads for the pictures and the text.
-const QStringList WindowTexts{
-    "Horalux - Fehlerreport",
-    "Es ist ein Anwendungsfehler aufgetreten.",
-    "Die Anwendung reagiert nicht.",
-    "Fehlerreport senden",
-    "Fehlerreport speichern",
-    "Fehlerreport drucken",
-    "Fehlerreport anzeigen",
-    "Anwendung fortführen",
-    "Anwendung neustarten",
-    "Anwendung beenden",
-    "Horalux im Web",
-    "Minimieren",
-    "Schließen",
-    "Erinnerungstext",
-};
 constexpr int CrashTextCount = 10;
+// The German base of the window's texts that code sets: the ten of the crash report and the names
+// it shares with the main window, from the run-time table, then its own names.
+QStringList WindowTexts()
+{
+    const TRunTimeTexts base;
+    return base.Items().mid(39, CrashTextCount) +
+           QStringList{base.Text(txNameWebLink), base.Text(txNameMinimize), "Schließen", "Erinnerungstext"};
+}
 enum TName { NameWebLink = 10, NameMinimize, NameClose, NameText };
 
 QFont DefaultFont()
@@ -71,23 +63,6 @@ QFont DefaultFont()
     QFont font("Tahoma", 9);
     font.setStyleHint(QFont::SansSerif);
     return font;
-}
-
-QStringList WindowButtonPictures()
-{
-    QStringList names;
-    for (const char* button : {"Hilfe", "Minimieren", "Schliessen"})
-        for (const char* look : {"_normal", "_hover", "_active"})
-            names << QString(button) + look;
-    return names;
-}
-
-QStringList CheckGlyphPictures()
-{
-    QStringList names;
-    for (int i = 0; i < 8; ++i)
-        names << QString("Check_%1").arg(i, 2, 10, QChar('0'));
-    return names;
 }
 
 TMyImgButton* WindowButton(QWidget* parent, const char* name, int x, TImageList* images, int first)
@@ -125,7 +100,7 @@ QString LowerAscii(QString name)
 
 }  // namespace
 
-TRemindLangStrings::TRemindLangStrings(QObject* parent) : QObject(parent), items_(WindowTexts)
+TRemindLangStrings::TRemindLangStrings(QObject* parent) : QObject(parent), items_(WindowTexts())
 {
     setObjectName("ListBoxLangStrings");
 }
@@ -170,7 +145,7 @@ void TFormRemind::CreateComponents()
     auto* symbol = new TImageList(QSize(32, 32), {"Symbol"}, ":/pictures/", this);
     auto* logo = new TImageList(QSize(116, 31), {"Logo"}, ":/pictures/", this);
     auto* windowButtons = new TImageList(QSize(30, 22), WindowButtonPictures(), ":/pictures/", this);
-    auto* checkGlyphs = new TImageList(QSize(20, 17), CheckGlyphPictures(), ":/pictures/", this);
+    auto* checkGlyphs = new TImageList(QSize(20, 17), GlyphPictures("Check"), ":/pictures/", this);
 
     // The background holds the other components, so that a screen reader passes through it to
     // them, and it is dragged only where none of them lies.

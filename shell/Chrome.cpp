@@ -9,6 +9,7 @@
 #include "PanelMultiStep2.h"
 #include "PanelSettings.h"
 #include "PanelSingle.h"
+#include "Pictures.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
 
@@ -52,15 +53,6 @@ TMyImgButton* Tab(QWidget* parent, const char* name, int x, TImageList* images, 
     white.setColor(QPalette::WindowText, Qt::white);
     tab->setPalette(white);
     return tab;
-}
-
-QStringList WindowButtonPictures()
-{
-    QStringList names;
-    for (const char* button : {"Hilfe", "Minimieren", "Schliessen"})
-        for (const char* look : {"_normal", "_hover", "_active"})
-            names << QString(button) + look;
-    return names;
 }
 
 }  // namespace

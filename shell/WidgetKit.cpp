@@ -4,6 +4,7 @@
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
+#include "Pictures.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -13,14 +14,6 @@
 namespace horalux {
 
 namespace {
-
-QStringList Numbered(const QString& prefix)
-{
-    QStringList names;
-    for (int i = 0; i < 8; ++i)
-        names << QString("%1_%2").arg(prefix).arg(i, 2, 10, QChar('0'));
-    return names;
-}
 
 void UseAllGlyphs(TMyGlyphControl* control, TImageList* glyphs)
 {
@@ -47,8 +40,8 @@ Control* GlyphControl(QWidget* parent, const char* name, const QString& caption,
 }  // namespace
 
 TWidgetKit::TWidgetKit(QWidget* owner)
-    : CheckGlyphs(new TImageList(QSize(20, 17), Numbered("Check"), ":/pictures/", owner)),
-      RadioGlyphs(new TImageList(QSize(15, 15), Numbered("Radio"), ":/pictures/", owner)),
+    : CheckGlyphs(new TImageList(QSize(20, 17), GlyphPictures("Check"), ":/pictures/", owner)),
+      RadioGlyphs(new TImageList(QSize(15, 15), GlyphPictures("Radio"), ":/pictures/", owner)),
       ActionButtons(new TImageList(QSize(99, 29),
                                    {"Button_normal", "Button_hot", "Button_pressed", "Button_disabled"},
                                    ":/pictures/", owner)),
