@@ -9,6 +9,7 @@
 #include "PanelMultiStep2.h"
 #include "PanelSettings.h"
 #include "PanelSingle.h"
+#include "PanelUpdate.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
@@ -39,7 +40,7 @@ void TFormMain::CreateTranslation()
         {"RzLEDDisplaySingle", "RzMemoSingleText", "RzComboBoxSingleAcustic", "RzEditMultiStep2SettingsTitle",
          "RzMemoMultiStep2SettingsText", "RzComboBoxMultiStep2TypeAcustic", "RzLabelInstalledVersion",
          "RzLabelAvailableVersion", "RzLabelUpdateVersionInfo", "RzLabelSingleTextInfo",
-         "RzLabelMultiStep2SettingsText", "RzComboBoxSettingsLanguage", "RzLabelUpdate", "RzDateTimeEditSingleTime",
+         "RzLabelMultiStep2SettingsText", "RzComboBoxSettingsLanguage", "RzLabelUpdate", "MyImgButtonUpdate", "RzDateTimeEditSingleTime",
          "RzDateTimeEditMultiStep1MultiTime", "RzDateTimeEditMultiStep1SingleTime"});
     smlFormLangResMain->SetIgnoreFormCaption(true);
     smlFormLangResMain->SetIncludeListViewItems(false);
@@ -87,6 +88,7 @@ void TFormMain::ApplyLanguage(QString name)
     RzPanelMultiStep1->ApplyTexts();
     RzPanelMultiStep2->ApplyTexts();
     RzPanelSettings->ApplyTexts();
+    RzPanelUpdate->ApplyTexts();
     QStringList crashTexts;
     for (int number = 39; number <= 48; ++number)
         crashTexts << Text(number);

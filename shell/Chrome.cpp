@@ -1,7 +1,6 @@
 #include "UnitMain.h"
 
 #include "ClickLabel.h"
-#include "ContentPanel.h"
 #include "ImageList.h"
 #include "MyImgButton.h"
 #include "PanelMulti.h"
@@ -9,6 +8,7 @@
 #include "PanelMultiStep2.h"
 #include "PanelSettings.h"
 #include "PanelSingle.h"
+#include "PanelUpdate.h"
 #include "Pictures.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
@@ -101,7 +101,7 @@ void TFormMain::CreatePanels()
     RzPanelMulti = new TPanelMulti(*this, *Kit);
     RzPanelMultiStep1 = new TPanelMultiStep1(*this, *Kit);
     RzPanelMultiStep2 = new TPanelMultiStep2(*this, *Kit);
-    RzPanelUpdate = new TContentPanel(this, "RzPanelUpdate");
+    RzPanelUpdate = new TPanelUpdate(*this, *Kit);
     RzPanelSettings = new TPanelSettings(*this, *Kit);
     ShowPanel(RzPanelSingle);
 }
@@ -123,8 +123,8 @@ void TFormMain::CreateBottomBar()
     ImageLink->setGeometry(261, 438, 117, 31);
     ImageLink->setCursor(Qt::PointingHandCursor);
 
-    connect(RzLabelUpdate, &TClickLabel::clicked, this, &TFormMain::ShowUpdatePanel);
-    connect(ImageUpdate, &TMyImgButton::clicked, this, &TFormMain::ShowUpdatePanel);
+    connect(RzLabelUpdate, &TClickLabel::clicked, this, Guarded([this] { RzLabelUpdateClick(); }));
+    connect(ImageUpdate, &TMyImgButton::clicked, this, Guarded([this] { RzLabelUpdateClick(); }));
     connect(ImageLink, &TClickLabel::clicked, this, &TFormMain::ImageLinkClick);
 }
 
@@ -164,12 +164,17 @@ void TFormMain::MyImgButtonSettingsClick()
     RzPanelSettings->FillLanguageList();
 }
 
-void TFormMain::ShowUpdatePanel()
+void TFormMain::RzLabelUpdateClick()
 {
+    // While a download runs the page shows its progress, and the button cancels it.
+    const bool downloading = RzPanelUpdate->Downloading();
+    if (!downloading)
+        RzPanelUpdate->ShowChecking();
     for (TMyImgButton* tab : {MyImgButtonSingle, MyImgButtonMulti, MyImgButtonSettings})
         tab->SetDown(false);
     ShowPanel(RzPanelUpdate);
-    StartVersionCheck();
+    if (!downloading)
+        RzPanelUpdate->CheckVersion();
 }
 
 void TFormMain::MyImgButtonHelpClick()

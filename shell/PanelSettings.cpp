@@ -1,7 +1,6 @@
 // The settings page: the update check, the start in the tray and the program language.
 #include "PanelSettings.h"
 
-#include "ImageList.h"
 #include "LanguageFiles.h"
 #include "MyCheckBox.h"
 #include "RegistryStore.h"
@@ -12,33 +11,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPainter>
 
 namespace horalux {
 
 namespace {
-
-// A picture from an image list, drawn at the label's top left. It is a label without text, so
-// that a screen reader passes over it as the decoration it is.
-class TPictureLabel : public QLabel {
-public:
-    TPictureLabel(QWidget* parent, const char* name, const QString& picture, const QRect& geometry)
-        : QLabel(parent), images_(new TImageList(geometry.size(), {picture}, ":/pictures/", this))
-    {
-        setObjectName(name);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        images_->Draw(painter, 0, 0, 0, false);
-    }
-
-private:
-    TImageList* images_;
-};
 
 // An explanation below a setting, in as many lines as the language needs.
 QLabel* Explanation(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
@@ -57,7 +33,7 @@ TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
     RzLabelSettingsTitle = PageTitle(this, "RzLabelSettingsTitle", "Einstellungen");
     RzLabelSettingsInfo = PanelLabel(this, "RzLabelSettingsInfo", "Legt die Programmeinstellungen für Horalux fest.",
                                      QRect(12, 32, 500, 18));
-    ImageSettingsIcon = new TPictureLabel(this, "ImageSettingsIcon", "Helm", QRect(532, 8, 64, 64));
+    ImageSettingsIcon = PictureLabel(this, "ImageSettingsIcon", "Helm", QRect(532, 8, 64, 64));
 
     RzLabelSettingsUpdate =
         PanelLabel(this, "RzLabelSettingsUpdate", " Update-Assistent", QRect(8, 78, 600, 18), true);
@@ -89,9 +65,7 @@ TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
     RzLabelSettingsLanguageInfo = Explanation(this, "RzLabelSettingsLanguageInfo",
                                               "Legt die Programmsprache von Horalux fest.", QRect(196, 277, 410, 32));
 
-    RzLabelSettingsCompany = PanelLabel(this, "RzLabelSettingsCompany", QString::fromUtf8("© Brenvik Software"),
-                                        QRect(0, 336, 618, 18), true);
-    RzLabelSettingsCompany->setAlignment(Qt::AlignCenter);
+    RzLabelSettingsCompany = CompanyFooter(this, "RzLabelSettingsCompany");
 
     ApplyTexts();
 

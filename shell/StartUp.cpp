@@ -6,6 +6,7 @@
 #include "PanelMulti.h"
 #include "PanelSettings.h"
 #include "PanelSingle.h"
+#include "PanelUpdate.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
@@ -62,7 +63,7 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     QDir().mkpath(AppDataDir);
 
     VersionText = ProgramVersion::Text();
-    RzLabelUpdate->setText(Text(18) + VersionText);
+    RzPanelUpdate->ApplyTexts();  // the version label
 
     RzPanelSingle->PresetAtStart(Now().local);
 
@@ -98,7 +99,7 @@ void TFormMain::ReadStoreAtStart(const QString& switches)
         ApplyLanguage(language);
         RzPanelSettings->ShowStored(checkUpdate, startMinimized);
         if (checkUpdate)
-            StartVersionCheck();
+            RzPanelUpdate->CheckAtStartUp();
         RzPanelSingle->RestoreSingleTask();
         RzPanelMulti->FillTaskView();
         showAtStart_ = !startMinimized || switches.contains("/show");

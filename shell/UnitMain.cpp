@@ -172,10 +172,16 @@ void TFormMain::MyImgButtonCloseClick()
         return;
     }
     if (IsFirstStart && !TrayInfoShown) {
-        TrayIcon->showMessage(Text(21), Text(22) + "\n\n" + Text(23), QSystemTrayIcon::Information, 15000);
+        ShowTrayBalloon(Text(21), Text(22) + "\n\n" + Text(23), 15000);
         TrayInfoShown = true;
     }
     hide();
+}
+
+void TFormMain::ShowTrayBalloon(const QString& title, const QString& message, int milliseconds)
+{
+    if (TrayIcon)
+        TrayIcon->showMessage(title, message, QSystemTrayIcon::Information, milliseconds);
 }
 
 void TFormMain::MyImgButtonMinimizeClick()
@@ -263,8 +269,5 @@ void TFormMain::resizeEvent(QResizeEvent* event)
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
     QWidget::resizeEvent(event);
 }
-
-// Start-up already calls it at its place; the panel that gives it its work comes later.
-void TFormMain::StartVersionCheck() {}
 
 }  // namespace horalux

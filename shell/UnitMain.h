@@ -31,6 +31,7 @@ class TPanelMultiStep1;
 class TPanelMultiStep2;
 class TPanelSettings;
 class TPanelSingle;
+class TPanelUpdate;
 class TRunTimeTexts;
 class TsmlFormLangRes;
 struct TWidgetKit;
@@ -77,8 +78,8 @@ public:
     // Shows one of the six content panels and hides the others.
     void ShowPanel(QWidget* panel);
     QWidget* VisiblePanel() const;
-    // The version label and the update picture lead here: no tab stays down.
-    void ShowUpdatePanel();
+    // The version label and the update picture: the update page, no tab down, and a new check.
+    void RzLabelUpdateClick();
     // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
     void TurnTab(int step);
 
@@ -119,8 +120,8 @@ public:
         return [this, handler = std::move(handler)] { RunGuarded(handler); };
     }
 
-    // A step of start-up whose panel is not built yet.
-    void StartVersionCheck();
+    // A balloon at the tray icon, where there is one.
+    void ShowTrayBalloon(const QString& title, const QString& message, int milliseconds);
 
     QString AppDir;
     QString SoundDir;
@@ -159,7 +160,7 @@ public:
     TPanelMulti* RzPanelMulti = nullptr;
     TPanelMultiStep1* RzPanelMultiStep1 = nullptr;
     TPanelMultiStep2* RzPanelMultiStep2 = nullptr;
-    TContentPanel* RzPanelUpdate = nullptr;
+    TPanelUpdate* RzPanelUpdate = nullptr;
     TPanelSettings* RzPanelSettings = nullptr;
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;

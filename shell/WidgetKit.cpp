@@ -8,12 +8,31 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTime>
 
 namespace horalux {
 
 namespace {
+
+class TPictureLabel : public QLabel {
+public:
+    TPictureLabel(QWidget* parent, const QString& picture, const QSize& size)
+        : QLabel(parent), images_(new TImageList(size, {picture}, ":/pictures/", this))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        images_->Draw(painter, 0, 0, 0, false);
+    }
+
+private:
+    TImageList* images_;
+};
 
 void UseAllGlyphs(TMyGlyphControl* control, TImageList* glyphs)
 {
@@ -130,6 +149,21 @@ QLabel* PageTitle(QWidget* page, const char* name, const QString& text)
     font.setPointSize(12);
     title->setFont(font);
     return title;
+}
+
+QLabel* PictureLabel(QWidget* parent, const char* name, const QString& picture, const QRect& geometry)
+{
+    auto* label = new TPictureLabel(parent, picture, geometry.size());
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLabel* CompanyFooter(QWidget* page, const char* name)
+{
+    QLabel* footer = PanelLabel(page, name, QString::fromUtf8("© Brenvik Software"), QRect(0, 336, 618, 18), true);
+    footer->setAlignment(Qt::AlignCenter);
+    return footer;
 }
 
 void LimitLength(QPlainTextEdit* memo, int maximum)

@@ -48,6 +48,11 @@ QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, const
                    bool heading = false);
 // The title of a page, large and white at its top left.
 QLabel* PageTitle(QWidget* page, const char* name, const QString& text);
+// A picture from the program's pictures, drawn at the label's top left. It is a label without
+// text, so that a screen reader passes over it as the decoration it is.
+QLabel* PictureLabel(QWidget* parent, const char* name, const QString& picture, const QRect& geometry);
+// The maker's name across the foot of a page.
+QLabel* CompanyFooter(QWidget* page, const char* name);
 
 // How long the text of a reminder may be, in characters.
 inline constexpr int MaxReminderTextLength = 250;

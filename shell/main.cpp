@@ -8,7 +8,9 @@
 #include "RunTimeTexts.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
+#include "PanelUpdate.h"
 #include "UnitMain.h"
+#include "UpdateSource.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -74,6 +76,11 @@ int main(int argc, char* argv[])
 
     const bool forwarding = instance.AlreadyRunning() || exiting;
     TFormMain form(instance.AlreadyRunning(), runtimeFolder);
+#ifdef HORALUX_TRUST_TEST_UPDATES
+    // The test build alone: its tests sign installers with a key of their own and serve them
+    // from a server whose certificate authority they made.
+    form.RzPanelUpdate->SetTrust(UpdateSource::TestKey(), UpdateSource::TestAuthorities());
+#endif
     // A failed start has stopped all of itself by the time its message is shown.
     try {
         form.FormCreate(commandLine);

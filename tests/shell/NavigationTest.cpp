@@ -6,6 +6,7 @@
 #include "PanelMultiStep2.h"
 #include "PanelSettings.h"
 #include "PanelSingle.h"
+#include "PanelUpdate.h"
 #include "PrivateHome.h"
 #include "UnitMain.h"
 

@@ -9,6 +9,7 @@ WORK=$(mktemp -d /tmp/horalux-killfinish-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export HORALUX_UPDATE_SERVER=https://127.0.0.1:9  # the version check at start stays on this machine
 TASKS='\Software\Brenvik\Horalux\Tasks'
 VALUES="Acustic Fetch MultiDay MultiDays1 MultiDays2 MultiMonthly MultiTime MultiYearly NextExec SingleDate SingleDelete SingleTime Soundfile Text Type TypeMulti Visual"
 

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 
 // Fresh XDG folders for one test, as a new user has them, with the store of this process in
-// them: no test reads or writes a user's data. They go when the object goes.
+// them: no test reads or writes a user's data, and no update server but a local one is asked.
+// They go when the object goes.
 class FreshUserFolders {
 public:
     FreshUserFolders()
@@ -15,6 +16,8 @@ public:
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
             qputenv(name, Path(name).toUtf8());
         QDir().mkpath(Path("XDG_RUNTIME_DIR"));
+        // A version check asks here, where nothing listens, and never beyond this machine.
+        qputenv("HORALUX_UPDATE_SERVER", "https://127.0.0.1:9");
         horalux::RegistryStore::UseDatabase(horalux::Folders::StoreFile());
     }
 

@@ -6,6 +6,7 @@
 
 // Points HOME and the XDG folders into `home`: the media stack keeps a plug-in cache and a
 // sound-server cookie in the user's folders, and a test run must leave those as they were.
+// The program's version check stays on this machine too.
 inline bool UsePrivateHome(const QTemporaryDir& home)
 {
     if (!home.isValid())
@@ -19,5 +20,7 @@ inline bool UsePrivateHome(const QTemporaryDir& home)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("runtime")));
+    // A version check asks here, where nothing listens, and never beyond this machine.
+    qputenv("HORALUX_UPDATE_SERVER", "https://127.0.0.1:9");
     return true;
 }

@@ -1,0 +1,311 @@
+// The update page: the version check and the signed installer's download.
+#include "PanelUpdate.h"
+
+#include "ClickLabel.h"
+#include "HttpGet.h"
+#include "InstallerSignature.h"
+#include "MyImgButton.h"
+#include "UnitMain.h"
+#include "UpdateSource.h"
+#include "WidgetKit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace horalux {
+
+namespace {
+
+// A smaller answer is an error page, not an installer.
+constexpr qint64 SmallestInstaller = 2500;
+// The progress is shown at most this often.
+constexpr qint64 ProgressIntervalMs = 25;
+constexpr int BalloonMs = 10000;
+// The installer's switches: no question, no window of its own, no new icons.
+const QStringList InstallerSwitches{"/SP-", "/silent", "/noicons"};
+
+}  // namespace
+
+TPanelUpdate::TPanelUpdate(TFormMain& form, const TWidgetKit& kit)
+    : TContentPanel(&form, "RzPanelUpdate"), form_(form)
+{
+    clock_.start();
+    Tick = [this] { return clock_.elapsed(); };
+
+    RzLabelUpdateTitle = PageTitle(this, "RzLabelUpdateTitle", "Update-Assistent");
+    RzLabelUpdateInfo = PanelLabel(this, "RzLabelUpdateInfo", QString::fromUtf8("Prüft das Internet auf eine neue Version."),
+                                   QRect(12, 32, 500, 18));
+    ImageUpdateIcon = PictureLabel(this, "ImageUpdateIcon", "Helm", QRect(532, 8, 64, 64));
+    RzLabelUpdateInstalled =
+        PanelLabel(this, "RzLabelUpdateInstalled", " Installierte Version", QRect(8, 78, 600, 18), true);
+    RzLabelInstalledVersion =
+        PanelLabel(this, "RzLabelInstalledVersion", "wird ermittelt...", QRect(16, 102, 590, 18));
+    RzLabelUpdateAvailable =
+        PanelLabel(this, "RzLabelUpdateAvailable", QString::fromUtf8(" Verfügbare Version"), QRect(8, 134, 600, 18), true);
+    RzLabelAvailableVersion =
+        PanelLabel(this, "RzLabelAvailableVersion", "wird ermittelt...", QRect(16, 158, 590, 18));
+    RzLabelUpdateVersionInfo = PanelLabel(this, "RzLabelUpdateVersionInfo",
+                                          QString::fromUtf8("Derzeit ist keine neuere Version verfügbar!"),
+                                          QRect(16, 198, 590, 18));
+    RzLabelUpdateVersionInfo->hide();
+    MyImgButtonUpdate = kit.ActionButton(this, "MyImgButtonUpdate", "Download", QPoint(16, 230));
+    MyImgButtonUpdate->hide();
+    RzLabelUpdateCompany = CompanyFooter(this, "RzLabelUpdateCompany");
+
+    HTTPGet = new THTTPGet(this);
+    HTTPGetUpdate = new THTTPGet(this);
+    HTTPGetSignature = new THTTPGet(this);
+    SetTrust(UpdateSource::BuiltInKey(), {});
+
+    // A check that gets no answer says nothing: the page keeps "wird ermittelt...".
+    connect(HTTPGet, &THTTPGet::DoneString, this,
+            [this](const QByteArray& body) { form_.RunGuarded([&] { HTTPGetDoneString(body); }); });
+    connect(MyImgButtonUpdate, &TMyImgButton::clicked, this, form_.Guarded([this] { MyImgButtonUpdateClick(); }));
+    connect(HTTPGetUpdate, &THTTPGet::Progress, this, &TPanelUpdate::HTTPGetUpdateProgress);
+    connect(HTTPGetUpdate, &THTTPGet::DoneFile, this, [this](const QString& fileName, qint64 fileSize) {
+        form_.RunGuarded([&] { HTTPGetUpdateDoneFile(fileName, fileSize); });
+    });
+    connect(HTTPGetUpdate, &THTTPGet::Error, this, form_.Guarded([this] { HTTPGetUpdateError(); }));
+    connect(HTTPGetSignature, &THTTPGet::DoneString, this,
+            [this](const QByteArray& signature) { form_.RunGuarded([&] { CheckSignature(signature); }); });
+    connect(HTTPGetSignature, &THTTPGet::Error, this, form_.Guarded([this] {
+        if (!NoHTTPErr && downloading_)
+            DownloadFailed();
+    }));
+}
+
+void TPanelUpdate::SetTrust(const QByteArray& publicKey, const QList<QSslCertificate>& extraAuthorities)
+{
+    publicKey_ = publicKey;
+    for (THTTPGet* client : {HTTPGet, HTTPGetUpdate, HTTPGetSignature})
+        client->SetExtraAuthorities(extraAuthorities);
+}
+
+QString TPanelUpdate::TargetFile() const
+{
+    return form_.AppDataDir + "horalux-setup.run";
+}
+
+void TPanelUpdate::ShowChecking()
+{
+    MyImgButtonUpdate->hide();
+    SetDownloading(false);
+    RzLabelUpdateVersionInfo->setText(form_.Text(13));
+    RzLabelUpdateVersionInfo->hide();
+    RzLabelInstalledVersion->setText(form_.Text(29));
+    RzLabelAvailableVersion->setText(form_.Text(29));
+}
+
+void TPanelUpdate::CheckVersion()
+{
+    HTTPGet->URL = UpdateSource::VersionFile();
+    HTTPGet->GetString();
+}
+
+void TPanelUpdate::CheckAtStartUp()
+{
+    // After start-up: asking the system about the network must not hold up the window.
+    QTimer::singleShot(0, this, form_.Guarded([this] {
+        if (UpdateSource::MayReachServer())
+            CheckVersion();
+    }));
+}
+
+void TPanelUpdate::HTTPGetDoneString(const QByteArray& body)
+{
+    const std::optional<TUpdateInfo> info = ParseUpdateInfo(body, form_.VersionText);
+    if (!info) {
+        CheckFailed();
+        return;
+    }
+    UpdInfo = *info;
+    RzLabelInstalledVersion->setText(UpdInfo.ThisVersion);
+    const std::optional<QString> shown = ShownVersion(UpdInfo.NetVersion);
+    if (!shown) {
+        CheckFailed();
+        return;
+    }
+    RzLabelAvailableVersion->setText(*shown);
+    const std::optional<int> installed = InstalledNumber(UpdInfo.ThisVersion);
+    const std::optional<int> offered = OfferedNumber(UpdInfo.NetVersion);
+    if (!installed || !offered) {
+        CheckFailed();
+        return;
+    }
+    if (UpdInfo.NetVersionSize == "0") {
+        RzLabelAvailableVersion->setText(form_.Text(8));
+        RzLabelUpdateVersionInfo->setText(form_.Text(9));
+    } else if (*installed < *offered) {
+        AnnounceNewerVersion();
+        MyImgButtonUpdate->show();
+        RzLabelUpdateVersionInfo->setText(form_.Text(12));
+    } else {
+        MyImgButtonUpdate->hide();
+        RzLabelUpdateVersionInfo->setText(form_.Text(13));
+    }
+    RzLabelUpdateVersionInfo->show();
+}
+
+void TPanelUpdate::CheckFailed()
+{
+    RzLabelAvailableVersion->setText(form_.Text(8));
+    RzLabelUpdateVersionInfo->setText(form_.Text(9));
+    RzLabelUpdateVersionInfo->show();
+}
+
+void TPanelUpdate::AnnounceNewerVersion()
+{
+    // Once seen, the newer version stays announced for the rest of the run.
+    newerVersionSeen_ = true;
+    form_.ImageUpdate->show();
+    ApplyTexts();
+    if (!form_.isVisible())
+        form_.ShowTrayBalloon(form_.Text(10), form_.Text(11), BalloonMs);
+}
+
+void TPanelUpdate::ApplyTexts()
+{
+    // Blanks at the left of the label leave room for the picture.
+    form_.RzLabelUpdate->setText(newerVersionSeen_ ? QString(6, ' ') + form_.Text(10)
+                                                   : form_.Text(18) + form_.VersionText);
+    form_.ImageUpdate->setAccessibleName(form_.Text(10));
+    SetDownloading(downloading_);
+}
+
+void TPanelUpdate::SetDownloading(bool downloading)
+{
+    downloading_ = downloading;
+    MyImgButtonUpdate->SetCaption(form_.Text(downloading ? 28 : 15));
+}
+
+void TPanelUpdate::MyImgButtonUpdateClick()
+{
+    if (!downloading_) {
+        SetDownloading(true);
+        LastTick = Tick();
+        ShowProgress(0);
+        StartInstallerDownload();
+        return;
+    }
+    NoHTTPErr = true;
+    ++download_;  // a signature check under way comes to nothing
+    HTTPGetUpdate->Abort();
+    HTTPGetSignature->Abort();
+    SetDownloading(false);
+    CheckVersion();
+}
+
+void TPanelUpdate::StartInstallerDownload()
+{
+    NoHTTPErr = false;
+    ++download_;
+    const QString target = TargetFile();
+    // What a cancelled download left behind goes first.
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        Warn(form_.Text(6) + "\n\n" + QDir::toNativeSeparators(target), QMessageBox::Retry | QMessageBox::Cancel);
+        RzLabelUpdateVersionInfo->hide();
+        MyImgButtonUpdate->hide();
+        SetDownloading(false);
+        return;
+    }
+    HTTPGetUpdate->URL = UpdateSource::Installer();
+    HTTPGetUpdate->FileName = target;
+    HTTPGetUpdate->GetFile();
+}
+
+void TPanelUpdate::HTTPGetUpdateProgress(qint64, qint64 readed)
+{
+    // The total shown is the server's own word on the size, whatever arrives.
+    if (Tick() - LastTick <= ProgressIntervalMs)
+        return;
+    ShowProgress(readed);
+    LastTick = Tick();
+}
+
+void TPanelUpdate::ShowProgress(qint64 readed)
+{
+    RzLabelUpdateVersionInfo->setText(QString::number(readed / 1024) + form_.Text(16) + UpdInfo.NetVersionSize +
+                                      form_.Text(17));
+}
+
+void TPanelUpdate::HTTPGetUpdateDoneFile(const QString&, qint64 fileSize)
+{
+    if (fileSize <= SmallestInstaller) {
+        DownloadFailed();
+        return;
+    }
+    HTTPGetSignature->URL = UpdateSource::InstallerSignature();
+    HTTPGetSignature->GetString();
+}
+
+void TPanelUpdate::HTTPGetUpdateError()
+{
+    if (NoHTTPErr)
+        return;  // the user cancelled
+    // A download without an announced length, or a short one, is judged by what arrived.
+    const QString target = TargetFile();
+    if (QFile::exists(target)) {
+        HTTPGetUpdateDoneFile(target, QFileInfo(target).size());
+        return;
+    }
+    HTTPGetUpdate->Abort();
+    MyImgButtonUpdate->hide();
+    SetDownloading(false);
+}
+
+void TPanelUpdate::CheckSignature(const QByteArray& signature)
+{
+    // Off the window's thread: an installer of many megabytes takes a moment to check.
+    auto holds = std::make_shared<bool>(false);
+    QThread* check = QThread::create([file = TargetFile(), signature, key = publicKey_, holds] {
+        *holds = InstallerSignatureHolds(file, signature, key);
+    });
+    connect(check, &QThread::finished, this, [this, check, holds, download = download_] {
+        check->deleteLater();
+        if (download != download_ || !downloading_)
+            return;  // cancelled meanwhile
+        form_.RunGuarded([&] { *holds ? StartInstaller() : DownloadFailed(); });
+    });
+    check->start();
+}
+
+void TPanelUpdate::StartInstaller()
+{
+    const QString installer = TargetFile();
+    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QProcess::startDetached(installer, InstallerSwitches)) {
+        DownloadFailed();
+        return;
+    }
+    // The installer replaces the program's files: it ends at once, with nothing to ask. Every value
+    // is in the store already.
+    form_.TrayExitClick();
+}
+
+void TPanelUpdate::DownloadFailed()
+{
+    // A file that failed is never started, now or later.
+    QFile::remove(TargetFile());
+    Warn(form_.Text(14), QMessageBox::Ok);
+    RzLabelUpdateVersionInfo->hide();
+    SetDownloading(false);
+    CheckVersion();
+}
+
+void TPanelUpdate::Warn(const QString& text, int buttons)
+{
+    // Modal to the window, without waiting for the answer: the download's events go on meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, "Horalux", text, QMessageBox::StandardButtons(buttons), &form_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+}  // namespace horalux

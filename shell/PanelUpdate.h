@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ContentPanel.h"
+#include "UpdateInfo.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QSslCertificate>
+
+#include <functional>
+
+class QLabel;
+
+namespace horalux {
+
+class TFormMain;
+class THTTPGet;
+class TMyImgButton;
+struct TWidgetKit;
+
+// The update page: the installed and the offered version, and the download of a newer version's
+// installer, which starts only when the maker's signature holds and then takes the program's
+// place.
+class TPanelUpdate : public TContentPanel {
+    Q_OBJECT
+public:
+    TPanelUpdate(TFormMain& form, const TWidgetKit& kit);
+
+    // What the installer's signature is checked against (raw Ed25519, 32 bytes), and certificate
+    // authorities trusted besides the system's (a test server's).
+    void SetTrust(const QByteArray& publicKey, const QList<QSslCertificate>& extraAuthorities);
+
+    // The page as a new check begins: both versions "wird ermittelt...", no download offered.
+    void ShowChecking();
+    // Asks the server for the newest version; the answer arrives later, a failure says nothing.
+    void CheckVersion();
+    // The check at start, when the system does not say that it is offline.
+    void CheckAtStartUp();
+    // The server's answer to a check.
+    void HTTPGetDoneString(const QByteArray& body);
+
+    // "Download" starts the download of the installer, "Abbrechen" cancels it.
+    void MyImgButtonUpdateClick();
+    void HTTPGetUpdateProgress(qint64 totalSize, qint64 readed);
+    void HTTPGetUpdateDoneFile(const QString& fileName, qint64 fileSize);
+    void HTTPGetUpdateError();
+    bool Downloading() const { return downloading_; }
+    // Where the installer is downloaded to.
+    QString TargetFile() const;
+
+    // The bottom label and the texts that follow the state, in the program's language.
+    void ApplyTexts();
+
+    // The result of the last check that got an answer.
+    TUpdateInfo UpdInfo;
+    // The user is cancelling: the error the download ends with is no failure.
+    bool NoHTTPErr = false;
+    // When the download's progress was last shown, on the clock `Tick`.
+    qint64 LastTick = 0;
+    // Milliseconds on a clock that only runs forward; tests set a clock of their own.
+    std::function<qint64()> Tick;
+
+    THTTPGet* HTTPGet = nullptr;
+    THTTPGet* HTTPGetUpdate = nullptr;
+    THTTPGet* HTTPGetSignature = nullptr;
+
+    QLabel* RzLabelUpdateTitle = nullptr;
+    QLabel* RzLabelUpdateInfo = nullptr;
+    QLabel* RzLabelUpdateInstalled = nullptr;
+    QLabel* RzLabelInstalledVersion = nullptr;
+    QLabel* RzLabelUpdateAvailable = nullptr;
+    QLabel* RzLabelAvailableVersion = nullptr;
+    QLabel* RzLabelUpdateVersionInfo = nullptr;
+    TMyImgButton* MyImgButtonUpdate = nullptr;
+    QLabel* ImageUpdateIcon = nullptr;
+    QLabel* RzLabelUpdateCompany = nullptr;
+
+private:
+    void AnnounceNewerVersion();
+    void CheckFailed();
+    void SetDownloading(bool downloading);
+    void StartInstallerDownload();
+    void ShowProgress(qint64 readed);
+    void CheckSignature(const QByteArray& signature);
+    void StartInstaller();
+    void DownloadFailed();
+    void Warn(const QString& text, int buttons);
+
+    TFormMain& form_;
+    QByteArray publicKey_;
+    bool downloading_ = false;
+    bool newerVersionSeen_ = false;
+    // Counts downloads, so that what a cancelled one leaves behind is dropped.
+    int download_ = 0;
+    QElapsedTimer clock_;
+};
+
+}  // namespace horalux

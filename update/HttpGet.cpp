@@ -1,0 +1,179 @@
+#include "HttpGet.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+
+#include <utility>
+
+namespace horalux {
+
+namespace {
+
+constexpr char Agent[] = "Brenvik UpdInfo";
+constexpr char Referer[] = "Horalux - Update Wizard";
+
+}  // namespace
+
+THTTPGet::THTTPGet(QObject* parent) : QObject(parent) {}
+
+THTTPGet::~THTTPGet()
+{
+    // Nothing may reach a client that is gone.
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+void THTTPGet::SetExtraAuthorities(const QList<QSslCertificate>& authorities)
+{
+    extraAuthorities_ = authorities;
+}
+
+void THTTPGet::SetTransferTimeout(int milliseconds)
+{
+    transferTimeoutMs_ = milliseconds;
+}
+
+QNetworkReply* THTTPGet::Start()
+{
+    const QUrl url(URL);
+    if (url.scheme() != "https" || url.host().isEmpty())
+        return nullptr;
+    // Made at the first request: a program that never asks loads nothing of the network.
+    if (!manager_)
+        manager_ = new QNetworkAccessManager(this);
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
+    request.setRawHeader("Referer", Referer);
+    request.setRawHeader("Accept", "*/*");
+    // Each request asks the server itself, as a forced reload does.
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(transferTimeoutMs_);
+    if (!extraAuthorities_.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extraAuthorities_);
+        request.setSslConfiguration(ssl);
+    }
+    aborted_ = false;
+    received_ = 0;
+    return manager_->get(request);
+}
+
+void THTTPGet::FailLater()
+{
+    // The caller has not returned yet; it hears of the failure as of any other, afterwards.
+    pendingError_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pendingError_ = false;
+        emit Error();
+    });
+}
+
+void THTTPGet::GetString()
+{
+    if (Busy())
+        return;
+    body_.clear();
+    reply_ = Start();
+    if (!reply_) {
+        FailLater();
+        return;
+    }
+    connect(reply_, &QNetworkReply::readyRead, this, &THTTPGet::OnStringData);
+    connect(reply_, &QNetworkReply::finished, this, &THTTPGet::OnStringFinished);
+}
+
+void THTTPGet::OnStringData()
+{
+    body_ += reply_->read(MaxStringSize - body_.size());
+    if (body_.size() >= MaxStringSize && reply_->bytesAvailable() > 0)
+        reply_->abort();  // no version file is this large; what came so far is judged as it is
+}
+
+void THTTPGet::OnStringFinished()
+{
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    if (body_.size() < MaxStringSize)
+        body_ += reply->read(MaxStringSize - body_.size());
+    reply->deleteLater();
+    const QByteArray body = std::exchange(body_, QByteArray());
+    if (!aborted_ && !body.isEmpty())
+        emit DoneString(body);
+    else
+        emit Error();
+}
+
+void THTTPGet::GetFile()
+{
+    if (Busy())
+        return;
+    file_.setFileName(FileName);
+    fileFailed_ = false;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FailLater();
+        return;
+    }
+    reply_ = Start();
+    if (!reply_) {
+        file_.close();
+        FailLater();
+        return;
+    }
+    connect(reply_, &QNetworkReply::readyRead, this, &THTTPGet::OnFileData);
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 readed, qint64 total) {
+        emit Progress(qMax<qint64>(total, 0), readed);
+    });
+    connect(reply_, &QNetworkReply::finished, this, &THTTPGet::OnFileFinished);
+}
+
+void THTTPGet::OnFileData()
+{
+    const QByteArray data = reply_->readAll();
+    received_ += data.size();
+    if (file_.write(data) != data.size()) {
+        // A full disk: what is on it is incomplete, and saying so is all that is left.
+        fileFailed_ = true;
+        reply_->abort();
+    }
+}
+
+void THTTPGet::OnFileFinished()
+{
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    if (!fileFailed_ && !aborted_) {
+        const QByteArray rest = reply->readAll();
+        received_ += rest.size();
+        fileFailed_ = file_.write(rest) != rest.size();
+    }
+    fileFailed_ = !file_.flush() || fileFailed_;
+    file_.close();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 announced = length.isValid() ? length.toLongLong() : 0;
+    reply->deleteLater();
+    if (!aborted_ && !fileFailed_ && received_ == announced)
+        emit DoneFile(FileName, announced);
+    else
+        emit Error();
+}
+
+void THTTPGet::Abort()
+{
+    if (!reply_)
+        return;
+    aborted_ = true;
+    reply_->abort();  // finishes the request at once, with Error
+}
+
+}  // namespace horalux
