@@ -1,0 +1,397 @@
+#include "AccessibleControls.h"
+#include "ClickLabel.h"
+#include "EventLoopWait.h"
+#include "FreshUserFolders.h"
+#include "HttpGet.h"
+#include "LocalUpdateServer.h"
+#include "MyImgButton.h"
+#include "PanelUpdate.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "UnitMain.h"
+#include "UpdateSource.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace horalux;
+using horalux::test::Spin;
+using horalux::test::SpinUntil;
+
+namespace {
+
+QByteArray VersionFile(const QByteArray& version, const QByteArray& size = "5120")
+{
+    return "[data]\nVersion=" + version + "\nSize=" + size + "\n";
+}
+
+int Requests(const LocalUpdateServer& server, const QString& path)
+{
+    int count = 0;
+    for (const QJsonObject& request : server.Requests())
+        count += request.value("path").toString() == path ? 1 : 0;
+    return count;
+}
+
+QMessageBox* OpenMessage()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QByteArray Recorded(const QString& file)
+{
+    QFile record(file);
+    return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The update page on the real window, against an HTTPS server of the test's own on this machine.
+class UpdateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        InstallAccessibleControls();
+        QString error;
+        QVERIFY2(server.Start(&error), qPrintable(error));
+    }
+
+    void init()
+    {
+        home = std::make_unique<FreshUserFolders>();
+        qputenv(UpdateSource::ServerVariable, server.BaseAddress().toUtf8());
+        server.ClearBehaviours();
+        {
+            RegistryStore store;
+            store.OpenKey(keys::Root, true);
+            store.WriteString(AppSettings::Language, "deutsch");
+            store.WriteBool(AppSettings::CheckUpdate, false);
+            store.CloseKey();
+        }
+        form = new TFormMain(false, home->Path("XDG_RUNTIME_DIR"));
+        form->RzPanelUpdate->SetTrust(server.PublicKey(), server.TrustedAuthorities());
+        form->FormCreate("");
+        QVERIFY(!form->IsEnding());
+        form->VersionText = "1.300";
+        form->show();
+        page = form->RzPanelUpdate;
+        record = home->Path("installer-arguments");
+    }
+
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(widget))
+                delete widget;
+        delete form;
+        form = nullptr;
+    }
+
+    void TheAnswerDecidesWhatThePageOffers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("available");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<bool>("offered");
+
+        const QString newer = "Es ist eine neuere Version verfügbar!";
+        const QString none = "Derzeit ist keine neuere Version verfügbar!";
+        const QString failed = "Versionsinformationen konnten nicht ermittelt werden!";
+        QTest::newRow("1.3.0.1 is newer") << VersionFile("1.3.0.1") << "1.301" << newer << true;
+        QTest::newRow("1.3.0.0 is the same") << VersionFile("1.3.0.0") << "1.300" << none << false;
+        QTest::newRow("1.2.9.9 is older") << VersionFile("1.2.9.9") << "1.299" << none << false;
+        QTest::newRow("size 0") << VersionFile("2.0.0.0", "0") << "fehlgeschlagen" << failed << false;
+        QTest::newRow("marker in a longer line") << QByteArray("x [data] x\nVersion=1.3.0.1\nSize=5120\n") << "1.301"
+                                                 << newer << true;
+        QTest::newRow("marker in capitals") << QByteArray("[DATA]\nVersion=1.3.0.1\nSize=5120\n") << "fehlgeschlagen"
+                                            << failed << false;
+        QTest::newRow("last line without line feed")
+            << QByteArray("[data]\nVersion=1.3.0.1\nSize=5120") << "fehlgeschlagen" << failed << false;
+        QTest::newRow("a part of two digits") << VersionFile("1.3.10.1") << "fehlgeschlagen" << failed << false;
+    }
+
+    void TheAnswerDecidesWhatThePageOffers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, available);
+        QFETCH(QString, info);
+        QFETCH(bool, offered);
+        server.Serve("update.ini", body);
+
+        Check();
+        QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
+        QCOMPARE(page->RzLabelAvailableVersion->text(), available);
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), info);
+        QCOMPARE(page->MyImgButtonUpdate->isVisible(), offered);
+        QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
+        QCOMPARE(form->ImageUpdate->isVisible(), offered);
+        QCOMPARE(form->RzLabelUpdate->text(), offered ? "      Neue Version verfügbar!" : "Version 1.300");
+    }
+
+    void TheRequestIsTheUpdateWizardsAndNeverCached()
+    {
+        server.Serve("update.ini", VersionFile("1.3.0.0"));
+        Check();
+        const QJsonObject headers = server.Requests().last().value("headers").toObject();
+        QCOMPARE(headers.value("User-Agent").toString(), QString("Brenvik UpdInfo"));
+        QCOMPARE(headers.value("Referer").toString(), QString("Horalux - Update Wizard"));
+        QCOMPARE(headers.value("Accept").toString(), QString("*/*"));
+        QCOMPARE(headers.value("Cache-Control").toString(), QString("no-cache"));
+    }
+
+    void ANewerVersionStaysAnnounced()
+    {
+        server.Serve("update.ini", VersionFile("1.3.0.1"));
+        Check();
+        server.Serve("update.ini", VersionFile("1.3.0.0"));
+        Check();
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("Derzeit ist keine neuere Version verfügbar!"));
+        QVERIFY(!page->MyImgButtonUpdate->isVisible());
+        QVERIFY(form->ImageUpdate->isVisible());
+        QCOMPARE(form->RzLabelUpdate->text(), QString("      Neue Version verfügbar!"));
+    }
+
+    // Answers that are no version file, or no answer at all: the page says so or keeps waiting,
+    // and the window goes on meanwhile.
+    void BadAnswers_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("an error page") << QJsonObject{{"status", 404}, {"body", "<html><h1>Not Found</h1></html>\n"}}
+                                       << true;
+        QTest::newRow("100 MB of garbage") << QJsonObject{{"garbage", 100'000'000}} << true;
+        QTest::newRow("chunked, cut after the version") << QJsonObject{{"body", "[data]\nVersion=1.3.0.1\n"}, {"chunked", true}}
+                                                        << true;
+        QTest::newRow("closed in the middle") << QJsonObject{{"close_after", 20}} << true;
+        QTest::newRow("a redirect to plain HTTP") << QJsonObject{{"redirect", "http://127.0.0.1:9/update.ini"}} << false;
+        QTest::newRow("never answers") << QJsonObject{{"silent", true}} << false;
+    }
+
+    void BadAnswers()
+    {
+        QFETCH(QJsonObject, behaviour);
+        QFETCH(bool, answered);
+        server.Serve("update.ini", VersionFile("1.3.0.1"));
+        server.SetBehaviour("/update.ini", behaviour);
+        page->HTTPGet->SetTransferTimeout(1000);
+
+        form->RzLabelUpdateClick();
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        if (answered) {
+            QVERIFY(SpinUntil([&] { return page->RzLabelUpdateVersionInfo->isVisible(); }));
+            QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
+            QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("Versionsinformationen konnten nicht ermittelt werden!"));
+            QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
+        } else {
+            QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
+            QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
+            QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
+        }
+        QVERIFY(!page->MyImgButtonUpdate->isVisible());
+        QVERIFY2(ticks > 5, "the window stood still while it waited");
+    }
+
+    void AServerWithAnotherAuthorityIsNotBelieved()
+    {
+        LocalUpdateServer stranger(LocalUpdateServer::Authority::Foreign);
+        QString error;
+        QVERIFY2(stranger.Start(&error), qPrintable(error));
+        stranger.Serve("update.ini", VersionFile("1.3.0.1"));
+        qputenv(UpdateSource::ServerVariable, stranger.BaseAddress().toUtf8());
+
+        form->RzLabelUpdateClick();
+        QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
+        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
+        QVERIFY(!form->ImageUpdate->isVisible());
+    }
+
+    void ASignedInstallerStartsAndTheProgramEnds_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::newRow("2501 bytes") << 2501 << QJsonObject();
+        QTest::newRow("no length announced") << 40'000 << QJsonObject{{"chunked", true}};
+    }
+
+    void ASignedInstallerStartsAndTheProgramEnds()
+    {
+        QFETCH(int, size);
+        QFETCH(QJsonObject, behaviour);
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, size));
+        server.SetBehaviour("/horalux-setup.run", behaviour);
+        OfferNewerVersion();
+
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Abbrechen"));
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("0 KB von 5120 heruntergeladen..."));
+        QVERIFY(SpinUntil([&] { return form->IsEnding(); }));
+        QVERIFY(SpinUntil([&] { return !Recorded(record).isEmpty(); }));
+        QCOMPARE(Recorded(record), QByteArray("/SP-\n/silent\n/noicons\n"));
+        QVERIFY(!OpenMessage());
+        // For the user alone: owner (and, as the owner, user) may read, write and run it.
+        QCOMPARE(int(QFile::permissions(page->TargetFile())) & 0x7777, 0x7700);
+    }
+
+    // Whatever is wrong with what arrived, it is never started: the user is told, the file is
+    // gone, and the page asks the server again.
+    void AnInstallerThatIsNotTheMakersNeverStarts_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("2500 bytes") << "small";
+        QTest::newRow("one byte changed after signing") << "changed";
+        QTest::newRow("signed by another key") << "stranger";
+        QTest::newRow("no signature") << "unsigned";
+        QTest::newRow("a short signature") << "short";
+        QTest::newRow("cut off in the middle") << "cut";
+        QTest::newRow("no server") << "unreachable";
+    }
+
+    void AnInstallerThatIsNotTheMakersNeverStarts()
+    {
+        QFETCH(QString, fault);
+        const QByteArray installer = LocalUpdateServer::StandInInstaller(record, fault == "small" ? 2500 : 30'000);
+        server.ServeSigned("horalux-setup.run", installer);
+        if (fault == "changed") {
+            QByteArray changed = installer;
+            changed[changed.size() - 2] = '#';
+            server.Serve("horalux-setup.run", changed);
+        } else if (fault == "stranger") {
+            LocalUpdateServer stranger;
+            QString error;
+            QVERIFY2(stranger.Start(&error), qPrintable(error));
+            server.Serve("horalux-setup.run.sig", stranger.Sign(installer));
+        } else if (fault == "unsigned") {
+            server.SetBehaviour("/horalux-setup.run.sig", {{"status", 404}});
+        } else if (fault == "short") {
+            server.Serve("horalux-setup.run.sig", server.Sign(installer).left(63));
+        } else if (fault == "cut") {
+            server.SetBehaviour("/horalux-setup.run", {{"close_after", 10'000}});
+        }
+        OfferNewerVersion();
+        const int checks = Requests(server, "/update.ini");
+        if (fault == "unreachable")
+            qputenv(UpdateSource::ServerVariable, "https://127.0.0.1:9");
+
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([] { return OpenMessage() != nullptr; }));
+        QCOMPARE(OpenMessage()->text(), QString("Der Download ist fehlgeschlagen!"));
+        QVERIFY(!QFile::exists(page->TargetFile()));
+        QVERIFY(!form->IsEnding());
+        QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
+        QVERIFY(page->MyImgButtonUpdate->isVisible());
+        if (fault != "unreachable")
+            QVERIFY(SpinUntil([&] { return Requests(server, "/update.ini") == checks + 1; }));
+        Spin(200);
+        QVERIFY(Recorded(record).isEmpty());
+    }
+
+    void CancelStopsTheDownloadQuietlyAndChecksAgain()
+    {
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 4'000'000));
+        server.SetBehaviour("/horalux-setup.run", {{"chunk_delay_ms", 100}});
+        OfferNewerVersion();
+        const int checks = Requests(server, "/update.ini");
+
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([&] { return !page->RzLabelUpdateVersionInfo->text().startsWith("0 KB"); }));
+        QVERIFY(page->RzLabelUpdateVersionInfo->text().endsWith(" KB von 5120 heruntergeladen..."));
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
+        QVERIFY(SpinUntil([&] { return Requests(server, "/update.ini") == checks + 1; }));
+        QVERIFY(SpinUntil([&] { return page->RzLabelUpdateVersionInfo->text() == "Es ist eine neuere Version verfügbar!"; }));
+        Spin(300);
+        QVERIFY(!OpenMessage());
+        QVERIFY(!form->IsEnding());
+        QVERIFY(Recorded(record).isEmpty());
+        // What the cancelled download left goes before the next one; the next one starts.
+        QVERIFY(QFile::exists(page->TargetFile()));
+        server.ClearBehaviours();
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([&] { return form->IsEnding(); }, 20000));
+    }
+
+    void ProgressIsShownAtMostEvery25Milliseconds()
+    {
+        qint64 now = 1000;
+        page->Tick = [&] { return now; };
+        page->UpdInfo.NetVersionSize = "5120";
+        page->LastTick = now;
+        page->RzLabelUpdateVersionInfo->setText("before");
+        now += 25;
+        page->HTTPGetUpdateProgress(0, 300 * 1024);
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("before"));
+        now += 1;
+        page->HTTPGetUpdateProgress(0, 300 * 1024 + 1023);
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("300 KB von 5120 heruntergeladen..."));
+        QCOMPARE(page->LastTick, now);
+    }
+
+    // No download when the folder cannot take the file: nothing is said, the offer goes.
+    void AFolderThatCannotTakeTheInstaller()
+    {
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
+        OfferNewerVersion();
+        form->AppDataDir = home->Path("missing/");
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([&] { return !page->MyImgButtonUpdate->isVisible(); }));
+        Spin(200);
+        QVERIFY(!OpenMessage());
+        QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
+        QCOMPARE(Requests(server, "/horalux-setup.run"), 0);
+    }
+
+    // An old file in the way that cannot go: the user is told where, and nothing is downloaded.
+    void AnOldFileThatCannotBeRemoved()
+    {
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
+        OfferNewerVersion();
+        QVERIFY(QDir().mkpath(page->TargetFile() + "/in-the-way"));
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(OpenMessage());
+        QCOMPARE(OpenMessage()->text(), "Die folgende Datei konnte nicht ersetzt werden:\n\n" + page->TargetFile());
+        QCOMPARE(OpenMessage()->standardButtons(), QMessageBox::Retry | QMessageBox::Cancel);
+        QVERIFY(!page->MyImgButtonUpdate->isVisible());
+        QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
+        Spin(200);
+        QCOMPARE(Requests(server, "/horalux-setup.run"), 0);
+    }
+
+private:
+    // Opens the update page and waits for the answer.
+    void Check()
+    {
+        form->RzLabelUpdateClick();
+        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
+        QVERIFY(SpinUntil([&] { return page->RzLabelUpdateVersionInfo->isVisible(); }));
+    }
+
+    void OfferNewerVersion()
+    {
+        server.Serve("update.ini", VersionFile("1.3.0.1"));
+        Check();
+        QVERIFY(page->MyImgButtonUpdate->isVisible());
+    }
+
+    LocalUpdateServer server;
+    std::unique_ptr<FreshUserFolders> home;
+    TFormMain* form = nullptr;
+    TPanelUpdate* page = nullptr;
+    QString record;
+};
+
+QTEST_MAIN(UpdateTest)
+#include "UpdateTest.moc"
