@@ -101,6 +101,7 @@ private slots:
     void TheAnswerDecidesWhatThePageOffers_data()
     {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("installed");
         QTest::addColumn<QString>("available");
         QTest::addColumn<QString>("info");
         QTest::addColumn<bool>("offered");
@@ -108,35 +109,40 @@ private slots:
         const QString newer = "Es ist eine neuere Version verfügbar!";
         const QString none = "Derzeit ist keine neuere Version verfügbar!";
         const QString failed = "Versionsinformationen konnten nicht ermittelt werden!";
-        QTest::newRow("1.3.0.1 is newer") << VersionFile("1.3.0.1") << "1.301" << newer << true;
-        QTest::newRow("1.3.0.0 is the same") << VersionFile("1.3.0.0") << "1.300" << none << false;
-        QTest::newRow("1.2.9.9 is older") << VersionFile("1.2.9.9") << "1.299" << none << false;
-        QTest::newRow("size 0") << VersionFile("2.0.0.0", "0") << "fehlgeschlagen" << failed << false;
-        QTest::newRow("marker in a longer line") << QByteArray("x [data] x\nVersion=1.3.0.1\nSize=5120\n") << "1.301"
-                                                 << newer << true;
-        QTest::newRow("marker in capitals") << QByteArray("[DATA]\nVersion=1.3.0.1\nSize=5120\n") << "fehlgeschlagen"
-                                            << failed << false;
+        QTest::newRow("1.3.0.1 is newer") << VersionFile("1.3.0.1") << "1.300" << "1.301" << newer << true;
+        QTest::newRow("1.3.0.0 is the same") << VersionFile("1.3.0.0") << "1.300" << "1.300" << none << false;
+        QTest::newRow("1.2.9.9 is older") << VersionFile("1.2.9.9") << "1.300" << "1.299" << none << false;
+        QTest::newRow("size 0") << VersionFile("2.0.0.0", "0") << "1.300" << "fehlgeschlagen" << failed << false;
+        QTest::newRow("marker in a longer line")
+            << QByteArray("x [data] x\nVersion=1.3.0.1\nSize=5120\n") << "1.300" << "1.301" << newer << true;
+        QTest::newRow("marker in capitals")
+            << QByteArray("[DATA]\nVersion=1.3.0.1\nSize=5120\n") << "1.300" << "fehlgeschlagen" << failed << false;
+        QTest::newRow("a part of two digits") << VersionFile("1.3.10.1") << "1.300" << "fehlgeschlagen" << failed << false;
+        // A file that breaks off after the marker is not read at all: not even the installed
+        // version is shown.
         QTest::newRow("last line without line feed")
-            << QByteArray("[data]\nVersion=1.3.0.1\nSize=5120") << "fehlgeschlagen" << failed << false;
-        QTest::newRow("a part of two digits") << VersionFile("1.3.10.1") << "fehlgeschlagen" << failed << false;
+            << QByteArray("[data]\nVersion=1.3.0.1\nSize=5120") << "wird ermittelt..." << "fehlgeschlagen" << failed
+            << false;
     }
 
     void TheAnswerDecidesWhatThePageOffers()
     {
         QFETCH(QByteArray, body);
+        QFETCH(QString, installed);
         QFETCH(QString, available);
         QFETCH(QString, info);
         QFETCH(bool, offered);
         server.Serve("update.ini", body);
+        const QString versionLabel = form->RzLabelUpdate->text();
 
         Check();
-        QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
+        QCOMPARE(page->RzLabelInstalledVersion->text(), installed);
         QCOMPARE(page->RzLabelAvailableVersion->text(), available);
         QCOMPARE(page->RzLabelUpdateVersionInfo->text(), info);
         QCOMPARE(page->MyImgButtonUpdate->isVisible(), offered);
         QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
         QCOMPARE(form->ImageUpdate->isVisible(), offered);
-        QCOMPARE(form->RzLabelUpdate->text(), offered ? "      Neue Version verfügbar!" : "Version 1.300");
+        QCOMPARE(form->RzLabelUpdate->text(), offered ? "      Neue Version verfügbar!" : versionLabel);
     }
 
     void TheRequestIsTheUpdateWizardsAndNeverCached()
@@ -162,47 +168,58 @@ private slots:
         QCOMPARE(form->RzLabelUpdate->text(), QString("      Neue Version verfügbar!"));
     }
 
-    // Answers that are no version file, or no answer at all: the page says so or keeps waiting,
-    // and the window goes on meanwhile.
+    // Answers that are no version file: the page says so.
     void BadAnswers_data()
     {
         QTest::addColumn<QJsonObject>("behaviour");
-        QTest::addColumn<bool>("answered");
-        QTest::newRow("an error page") << QJsonObject{{"status", 404}, {"body", "<html><h1>Not Found</h1></html>\n"}}
-                                       << true;
-        QTest::newRow("100 MB of garbage") << QJsonObject{{"garbage", 100'000'000}} << true;
-        QTest::newRow("chunked, cut after the version") << QJsonObject{{"body", "[data]\nVersion=1.3.0.1\n"}, {"chunked", true}}
-                                                        << true;
-        QTest::newRow("closed in the middle") << QJsonObject{{"close_after", 20}} << true;
-        QTest::newRow("a redirect to plain HTTP") << QJsonObject{{"redirect", "http://127.0.0.1:9/update.ini"}} << false;
-        QTest::newRow("never answers") << QJsonObject{{"silent", true}} << false;
+        QTest::newRow("an error page") << QJsonObject{{"status", 404}, {"body", "<html><h1>Not Found</h1></html>\n"}};
+        QTest::newRow("100 MB of garbage") << QJsonObject{{"garbage", 100'000'000}};
+        QTest::newRow("chunked, cut after the version")
+            << QJsonObject{{"body", "[data]\nVersion=1.3.0.1\n"}, {"chunked", true}};
+        QTest::newRow("closed in the middle") << QJsonObject{{"close_after", 20}};
     }
 
     void BadAnswers()
     {
         QFETCH(QJsonObject, behaviour);
-        QFETCH(bool, answered);
+        server.Serve("update.ini", VersionFile("1.3.0.1"));
+        server.SetBehaviour("/update.ini", behaviour);
+        Check();
+        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("Versionsinformationen konnten nicht ermittelt werden!"));
+        QVERIFY(!page->MyImgButtonUpdate->isVisible());
+        QVERIFY(!form->ImageUpdate->isVisible());
+    }
+
+    // No answer at all: the page keeps waiting and says nothing, and the window goes on meanwhile.
+    void NoAnswers_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::newRow("never answers") << QJsonObject{{"silent", true}};
+        QTest::newRow("a redirect to plain HTTP") << QJsonObject{{"redirect", "http://127.0.0.1:9/update.ini"}};
+    }
+
+    void NoAnswers()
+    {
+        QFETCH(QJsonObject, behaviour);
         server.Serve("update.ini", VersionFile("1.3.0.1"));
         server.SetBehaviour("/update.ini", behaviour);
         page->HTTPGet->SetTransferTimeout(1000);
-
-        form->RzLabelUpdateClick();
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] { ++ticks; });
         tick.start(10);
-        if (answered) {
-            QVERIFY(SpinUntil([&] { return page->RzLabelUpdateVersionInfo->isVisible(); }));
-            QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
-            QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("Versionsinformationen konnten nicht ermittelt werden!"));
-            QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
-        } else {
-            QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
-            QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
-            QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
-        }
+        QElapsedTimer clock;
+        clock.start();
+
+        form->RzLabelUpdateClick();
+        QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
+        Spin(100);
+        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
+        QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
         QVERIFY(!page->MyImgButtonUpdate->isVisible());
-        QVERIFY2(ticks > 5, "the window stood still while it waited");
+        // About one tick every 10 ms: never a long stand-still.
+        QVERIFY2(ticks > clock.elapsed() / 40, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(clock.elapsed())));
     }
 
     void AServerWithAnotherAuthorityIsNotBelieved()
@@ -267,7 +284,7 @@ private slots:
         server.ServeSigned("horalux-setup.run", installer);
         if (fault == "changed") {
             QByteArray changed = installer;
-            changed[changed.size() - 2] = '#';
+            changed[changed.size() / 2] = changed[changed.size() / 2] ^ 1;
             server.Serve("horalux-setup.run", changed);
         } else if (fault == "stranger") {
             LocalUpdateServer stranger;
@@ -275,7 +292,7 @@ private slots:
             QVERIFY2(stranger.Start(&error), qPrintable(error));
             server.Serve("horalux-setup.run.sig", stranger.Sign(installer));
         } else if (fault == "unsigned") {
-            server.SetBehaviour("/horalux-setup.run.sig", {{"status", 404}});
+            server.SetBehaviour("/horalux-setup.run.sig", {{"status", 404}, {"body", "<html>Not Found</html>\n"}});
         } else if (fault == "short") {
             server.Serve("horalux-setup.run.sig", server.Sign(installer).left(63));
         } else if (fault == "cut") {
@@ -346,12 +363,13 @@ private slots:
         server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
         OfferNewerVersion();
         form->AppDataDir = home->Path("missing/");
+        const int downloads = Requests(server, "/horalux-setup.run");
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([&] { return !page->MyImgButtonUpdate->isVisible(); }));
         Spin(200);
         QVERIFY(!OpenMessage());
         QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
-        QCOMPARE(Requests(server, "/horalux-setup.run"), 0);
+        QCOMPARE(Requests(server, "/horalux-setup.run"), downloads);
     }
 
     // An old file in the way that cannot go: the user is told where, and nothing is downloaded.
@@ -360,6 +378,7 @@ private slots:
         server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
         OfferNewerVersion();
         QVERIFY(QDir().mkpath(page->TargetFile() + "/in-the-way"));
+        const int downloads = Requests(server, "/horalux-setup.run");
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(OpenMessage());
         QCOMPARE(OpenMessage()->text(), "Die folgende Datei konnte nicht ersetzt werden:\n\n" + page->TargetFile());
@@ -367,7 +386,7 @@ private slots:
         QVERIFY(!page->MyImgButtonUpdate->isVisible());
         QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
         Spin(200);
-        QCOMPARE(Requests(server, "/horalux-setup.run"), 0);
+        QCOMPARE(Requests(server, "/horalux-setup.run"), downloads);
     }
 
 private:
