@@ -101,6 +101,9 @@ def error_page(status):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out as separate writes; without this, a small answer waits for the
+    # client's delayed acknowledgement of the headers (some 40 ms) on every kept-alive request.
+    disable_nagle_algorithm = True
 
     def version_string(self):
         return "HoraluxTestServer/1"
