@@ -2,6 +2,7 @@
 #include "EventLoopWait.h"
 #include "Folders.h"
 #include "FreshUserFolders.h"
+#include "MessageBoxes.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "PanelMulti.h"
@@ -140,11 +141,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(widget))
-                delete widget;
-        delete form;
-        form = nullptr;
+        CloseFormAndMessages(form);
         RegistryStore::UseBusyTimeout(10'000);
     }
 

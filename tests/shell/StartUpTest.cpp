@@ -2,6 +2,7 @@
 #include "EventLoopWait.h"
 #include "Folders.h"
 #include "FreshUserFolders.h"
+#include "MessageBoxes.h"
 #include "MessageChannel.h"
 #include "MyImgButton.h"
 #include "MyTimer.h"
@@ -32,15 +33,6 @@ using horalux::test::SpinUntil;
 
 namespace {
 
-QStringList VisibleMessages()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            texts << box->text();
-    return texts;
-}
-
 TFormMain* formWatched = nullptr;
 bool trayWhenReported = false;
 
@@ -68,11 +60,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(widget))
-                delete widget;
-        delete form;
-        form = nullptr;
+        CloseFormAndMessages(form);
         RegistryStore::UseBusyTimeout(10'000);
     }
 

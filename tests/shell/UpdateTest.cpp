@@ -4,6 +4,7 @@
 #include "FreshUserFolders.h"
 #include "HttpGet.h"
 #include "LocalUpdateServer.h"
+#include "MessageBoxes.h"
 #include "MyImgButton.h"
 #include "PanelUpdate.h"
 #include "RegistryStore.h"
@@ -42,10 +43,7 @@ int Requests(const LocalUpdateServer& server, const QString& path)
 
 QMessageBox* OpenMessage()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
+    return VisibleMessageBoxes().value(0);
 }
 
 QByteArray Recorded(const QString& file)
@@ -91,11 +89,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(widget))
-                delete widget;
-        delete form;
-        form = nullptr;
+        CloseFormAndMessages(form);
     }
 
     void TheAnswerDecidesWhatThePageOffers_data()

@@ -2,6 +2,7 @@
 #include "EventLoopWait.h"
 #include "Folders.h"
 #include "FreshUserFolders.h"
+#include "MessageBoxes.h"
 #include "Moments.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
@@ -96,15 +97,6 @@ QStringList StoredTitles()
     return titles;
 }
 
-QStringList VisibleMessages()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            texts << box->text();
-    return texts;
-}
-
 // What a modal message box showed, once the test has closed it with its default button.
 struct SeenBox {
     QString caption;
@@ -146,11 +138,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(widget))
-                delete widget;
-        delete form;
-        form = nullptr;
+        CloseFormAndMessages(form);
         RegistryStore::UseBusyTimeout(10'000);
     }
 
