@@ -52,6 +52,7 @@ wait_until 10 showing label "1.001" || fail "the available version is not shown:
 showing label "1.000" || fail "the installed version is not shown"
 showing label "Es ist eine neuere Version verfügbar!" || fail "the page does not say that a newer version exists"
 shot 2-update-page
+problems=$(atspi unnamed "$app" label) || fail "what a screen reader cannot tell apart on the update page:"$'\n'"$problems"
 
 echo "- a signature that does not hold: a message, nothing started, no file left, still running"
 press "push button" Download
@@ -77,9 +78,16 @@ sleep 0.5
 showing label "Der Download ist fehlgeschlagen!" && fail "a cancel is no failure"
 [ ! -e "$RECORD" ] || fail "the installer was started"
 
-echo "- a signed installer starts with its switches, and the program ends"
+echo "- a signed installer, from the keyboard: it starts with its switches, and the program ends"
 update_behaviour '{}'
-press "push button" Download
+xdotool windowactivate --sync "$(windows_of "$app" Horalux | head -1)" >/dev/null 2>&1 || true
+for _ in $(seq 40); do
+  [ "$(atspi focused "$app" 2>/dev/null)" = 'push button "Download"' ] && break
+  xdotool key Tab
+  sleep 0.2
+done
+[ "$(atspi focused "$app" 2>/dev/null)" = 'push button "Download"' ] || fail "Tab never reached the download button"
+xdotool key space
 wait_until 30 bash -c "! kill -0 $app 2>/dev/null" || fail "the program still runs"
 wait "$app" || fail "the program ended with $?"
 wait_until 10 test -s "$RECORD" || fail "the installer did not run"
