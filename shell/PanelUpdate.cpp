@@ -279,14 +279,22 @@ void TPanelUpdate::CheckSignature(const QByteArray& signature)
 
 void TPanelUpdate::StartInstaller()
 {
+    // The installer ends the program, so what the store has refused so far must be in it first.
+    // Until it is, the installer waits, and a cancel still stops it.
+    if (!form_.PendingStoreWrites.Retry()) {
+        QTimer::singleShot(form_.StoreRetryTimer->interval(), this, form_.Guarded([this, download = download_] {
+            if (download == download_ && downloading_)
+                StartInstaller();
+        }));
+        return;
+    }
     const QString installer = TargetFile();
     QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!QProcess::startDetached(installer, InstallerSwitches)) {
         DownloadFailed();
         return;
     }
-    // The installer replaces the program's files: it ends at once, with nothing to ask. Every value
-    // is in the store already.
+    // The installer replaces the program's files: it ends at once, with nothing to ask.
     form_.TrayExitClick();
 }
 

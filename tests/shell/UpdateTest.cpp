@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 #include "ClickLabel.h"
 #include "EventLoopWait.h"
+#include "Folders.h"
 #include "FreshUserFolders.h"
 #include "HttpGet.h"
 #include "LocalUpdateServer.h"
@@ -9,6 +10,7 @@
 #include "PanelUpdate.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
+#include "StoreWriteLock.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
 
@@ -90,6 +92,7 @@ private slots:
     void cleanup()
     {
         CloseFormAndMessages(form);
+        RegistryStore::UseBusyTimeout(10'000);
     }
 
     void TheAnswerDecidesWhatThePageOffers_data()
@@ -255,6 +258,35 @@ private slots:
         QVERIFY(!OpenMessage());
         // For the user alone: owner (and, as the owner, user) may read, write and run it.
         QCOMPARE(int(QFile::permissions(page->TargetFile())) & 0x7777, 0x7700);
+    }
+
+    // The program ends for the installer only once the store holds everything it was given.
+    void TheInstallerWaitsForWhatTheStoreRefused()
+    {
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
+        OfferNewerVersion();
+        RegistryStore::UseBusyTimeout(50);
+        form->StoreRetryTimer->setInterval(100);
+        auto lock = std::make_unique<StoreWriteLock>(Folders::StoreFile());
+        form->WriteToStore(std::string(keys::Root), [] {
+            RegistryStore store;
+            store.OpenKey(keys::Root, true);
+            store.WriteBool(AppSettings::StartMinimized, true);
+            store.CloseKey();
+        });
+        QVERIFY(!form->PendingStoreWrites.Empty());
+
+        const int signatures = Requests(server, "/horalux-setup.run.sig");
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([&] { return Requests(server, "/horalux-setup.run.sig") > signatures; }));
+        Spin(1000);
+        QVERIFY(!form->IsEnding());
+        QVERIFY(Recorded(record).isEmpty());
+        lock.reset();
+        QVERIFY(SpinUntil([&] { return form->IsEnding(); }));
+        RegistryStore store;
+        QVERIFY(store.OpenKeyReadOnly(keys::Root) && store.ReadBool(AppSettings::StartMinimized));
+        QVERIFY(SpinUntil([&] { return !Recorded(record).isEmpty(); }));
     }
 
     // Whatever is wrong with what arrived, it is never started: the user is told, the file is
