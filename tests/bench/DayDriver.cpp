@@ -8,10 +8,12 @@
 // rules give, and the tasks' "LastExec" and "NextExec" in the store with the same rules; it prints
 // resident memory, open file descriptors and threads after each simulated hour, and the CPU time
 // each simulated hour took. Exit 1 when a task went off other than exactly when due, or when the
-// process held more descriptors or threads at the end than after the first hour.
+// process held more descriptors, threads or resident memory (beyond a few pages) at the end than
+// after the first hour. --silent stores the tasks without their sound, which tells what the sounds
+// cost from what the rest of the program does.
 //
 // Usage (from a folder that holds it, the language files, the sounds and a `reminder`, in fresh
-// user folders): day_driver [--hours H] [--tasks N] [--speed S] [--reminder-log FILE]
+// user folders): day_driver [--hours H] [--tasks N] [--speed S] [--reminder-log FILE] [--silent]
 // tests/bench/day.sh sets all that up.
 
 #include "AccessibleControls.h"
@@ -48,6 +50,7 @@ constexpr CivilDate Day{2026, 12, 14};  // a Monday
 constexpr RealMs SlowBefore = 1500;     // real time runs this long before a moment ...
 constexpr RealMs SlowAfter = 400;       // ... and at least this long after it
 constexpr RealMs SlowAtMost = 5000;     // a moment the window does not deal with is left then
+constexpr long RssNoiseKb = 256;
 
 struct Task {
     std::string title;
@@ -160,7 +163,7 @@ TaskSchedule ScheduleFor(int i, int slotCount)
     return s;
 }
 
-void StoreTask(const Task& task, const QString& soundfile, TDateTime now)
+void StoreTask(const Task& task, const QString& soundfile, bool sound, TDateTime now)
 {
     const TaskSchedule& s = task.schedule;
     RegistryStore store;
@@ -168,7 +171,7 @@ void StoreTask(const Task& task, const QString& soundfile, TDateTime now)
     store.WriteString(TaskRecord::Text, "Simulierter Tag");
     store.WriteBool(TaskRecord::Fetch, task.fetch);
     store.WriteBool(TaskRecord::Visual, task.visual);
-    store.WriteBool(TaskRecord::Acustic, true);
+    store.WriteBool(TaskRecord::Acustic, sound);
     store.WriteString(TaskRecord::Soundfile, soundfile.toStdString());
     store.WriteInteger(TaskRecord::Type, s.Type);
     if (s.Type == 0) {
@@ -236,8 +239,11 @@ int main(int argc, char* argv[])
     const int count = Option(args, "--tasks", "200").toInt();
     const double speed = Option(args, "--speed", "144").toDouble();
     const QString reminderLog = Option(args, "--reminder-log", QString());
+    // Without sounds, to tell what the sounds cost from what the rest does; each task then goes
+    // off at most once a day, so its "LastExec" tells when.
+    const bool silent = args.contains("--silent");
     if (hours < 1 || hours > 24 || count < 1 || speed < 1) {
-        std::fprintf(stderr, "usage: day_driver [--hours 1..24] [--tasks N] [--speed S] [--reminder-log FILE]\n");
+        std::fprintf(stderr, "usage: day_driver [--hours 1..24] [--tasks N] [--speed S] [--reminder-log FILE] [--silent]\n");
         return 2;
     }
 
@@ -268,7 +274,7 @@ int main(int argc, char* argv[])
         task.visual = i % 20 == 0;
         const QString sound = soundDir + QString("task-%1.mp3").arg(i);
         QFile::link(Folders::ProgramFolder() + "sounds/Alarm1.mp3", sound);
-        StoreTask(task, sound, startLocal);
+        StoreTask(task, sound, !silent, startLocal);
         // The moments the next-run rules give within the simulated time.
         for (TDateTime m = NextExecAfter(task.schedule, startLocal); m > 0 && m < endLocal;
              m = NextExecAfter(task.schedule, m)) {
@@ -328,7 +334,7 @@ int main(int argc, char* argv[])
         const Task& task = tasks[i];
         expectedCount += static_cast<int>(task.expected.size());
         const std::vector<TDateTime>& seen = byTask[i];
-        if (seen.size() != task.expected.size()) {
+        if (!silent && seen.size() != task.expected.size()) {
             std::printf("WRONG %s: expected %zu firings, saw %zu\n", task.title.c_str(), task.expected.size(), seen.size());
             ++wrong;
             continue;
@@ -354,6 +360,8 @@ int main(int argc, char* argv[])
             const double lateness = (PassesOf(*times->lastExec).first - PassesOf(last).first) / 1000.0;
             worstDecision = std::max(worstDecision, lateness);
             lastRight = lateness >= 0 && lateness < 2;
+            if (silent && lastRight)
+                onTime += static_cast<int>(task.expected.size());
         }
         if (!times || times->nextExec != next || !lastRight) {
             std::printf("WRONG %s: stored next %s (expected %s), last %s\n", task.title.c_str(),
@@ -395,10 +403,16 @@ int main(int argc, char* argv[])
                 "hour after the first (most %.3f s); %.0f s real\n",
                 last.cpuSeconds, first.cpuSeconds, cpuAfterFirst, cpuMax, realSeconds);
 
-    const bool firingsRight = wrong == 0 && onTime == expectedCount && seenCount == expectedCount &&
+    const bool firingsRight = wrong == 0 && onTime == expectedCount && (silent || seenCount == expectedCount) &&
                               (reminderLog.isEmpty() || remindersSeen == remindersExpected);
-    const bool noGrowth = last.fds <= first.fds && last.threads <= first.threads;
-    std::printf("%s\n", firingsRight && noGrowth ? "OK" : "FAILED");
+    // Resident memory moves by a few pages as the allocator pleases; more is growth.
+    const bool noGrowth = last.fds <= first.fds && last.threads <= first.threads && last.rssKb - first.rssKb <= RssNoiseKb;
+    if (!firingsRight)
+        std::printf("FAILED: not every task went off exactly when due\n");
+    if (!noGrowth)
+        std::printf("FAILED: the process grew after the first hour\n");
+    if (firingsRight && noGrowth)
+        std::printf("OK\n");
     qInstallMessageHandler(previousHandler);
     return firingsRight && noGrowth ? 0 : 1;
 }
