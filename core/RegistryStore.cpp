@@ -461,7 +461,11 @@ TDateTime RegistryStore::DateTimeOf(const StoreValue& value, std::string_view ke
                              : "value is " + std::to_string(value.data.size()) +
                                    " bytes long where a date-time of 8 bytes was expected",
                          std::string(key), value.name);
-    return FromLittleEndian(value.data);
+    const TDateTime moment = FromLittleEndian(value.data);
+    // NaN or a number far beyond the calendar is a damaged value: no reader could decode it.
+    if (!IsInDateRange(moment))
+        throw StoreError("value holds no date-time of the years 1 to 9999", std::string(key), value.name);
+    return moment;
 }
 
 void RegistryStore::WriteValue(const StoreValue& value)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -142,6 +143,27 @@ TEST_F(RegistryStoreTest, ARowOfNoKindOrNumberTheStoreWritesReadsAsNone)
             EXPECT_TRUE(value.kind != ValueKind::String && value.kind != ValueKind::Integer &&
                         value.kind != ValueKind::Binary)
                 << value.name << " listed as kind " << static_cast<int>(value.kind);
+}
+
+// Eight bytes of binary data are a date-time only when they hold a moment the program can decode:
+// NaN, an infinity or a number of days far beyond the calendar would otherwise reach the task
+// list and the next-run rules, which decode every date-time they read.
+TEST_F(RegistryStoreTest, ADateTimeOutsideTheCalendarIsRefusedLikeAnyBrokenValue)
+{
+    const double refused[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 1e300, -1e300,
+                              2958466.0 /* 10000-01-01 */, -693594.0 /* 0000-12-31 */};
+    const double taken[] = {0.0, 46370.25, -693593.5 /* 0001-01-01 12:00 */, 2958465.999 /* 9999-12-31 */};
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Kaputt"), true));
+    for (const double moment : refused) {
+        store.WriteDateTime(TaskRecord::NextExec, moment);
+        EXPECT_THROW(store.ReadDateTime(TaskRecord::NextExec), StoreError) << moment;
+    }
+    for (const double moment : taken) {
+        store.WriteDateTime(TaskRecord::NextExec, moment);
+        EXPECT_EQ(store.ReadDateTime(TaskRecord::NextExec), moment);
+    }
 }
 
 TEST_F(RegistryStoreTest, OpeningForWritingCreatesParentsAndReadingDoesNot)

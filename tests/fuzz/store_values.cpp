@@ -146,11 +146,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TDateTime moment = 0;
         const bool isDateTime = Reads([&] { moment = store.ReadDateTime(name); });
         const bool eightBytes = raw.dataClass == SQLITE_BLOB && raw.data.size() == 8;
+        double bits = 0;
+        if (eightBytes)
+            std::memcpy(&bits, raw.data.data(), 8);
         if (integerType && raw.type == 3 && raw.dataClass == SQLITE_BLOB)
-            FUZZ_CHECK(isDateTime == eightBytes, "a date-time is any 8 bytes of binary data");
+            FUZZ_CHECK(isDateTime == (eightBytes && IsInDateRange(bits)),
+                       "a date-time is 8 bytes of binary data holding a moment of the years 1 to 9999");
         if (isDateTime && eightBytes)
             FUZZ_CHECK(std::memcmp(&moment, raw.data.data(), 8) == 0, "a date-time holds the bits it was written with");
         FUZZ_CHECK(!isDateTime || (integerType && raw.type == 3), "only binary data reads as a date-time");
+        // What the task list, the next-run rules and the countdown do with every date-time read.
+        if (isDateTime) {
+            const CivilDateTime civil = DecodeDateTime(moment);
+            FUZZ_CHECK(IsValidTime(civil.time), "a date-time decodes to a time of day");
+            FormatDateTime(moment);
+        }
 
         // The tool's view of the same value: shown, or refused as a kind the store does not know.
         for (const StoreValue& value : store.GetValues())
