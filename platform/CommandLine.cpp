@@ -2,6 +2,11 @@
 
 namespace horalux::CommandLine {
 
+QString Join(const QStringList& arguments)
+{
+    return arguments.mid(1).join(u' ');
+}
+
 TMainSwitches MainSwitches(const QString& commandLine)
 {
     const QString switches = commandLine.toLower();

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the two programs read from their command lines: the arguments after the program path,
 // joined by spaces. Pure functions without a window, so that they can be tried on any text.
 namespace horalux::CommandLine {
+
+// Everything after the program path, joined by spaces: a folder named "exit" or "single" in the
+// path must not choose anything.
+QString Join(const QStringList& arguments);
 
 // The main program's switches, found anywhere in the command line without regard to letter case.
 struct TMainSwitches {

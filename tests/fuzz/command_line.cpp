@@ -1,5 +1,5 @@
 // The command lines of both programs: the main program's switches and the reminder's title.
-// The input is the program's arguments, separated by NUL bytes, joined as the programs join them.
+// The input is the arguments after the program path, separated by NUL bytes, as argv has them.
 #include "CommandLine.h"
 #include "FuzzCheck.h"
 
@@ -12,11 +12,13 @@ using namespace horalux;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QStringList arguments;
+    // The path is never read: a folder named "/exit" in it ends nothing.
+    QStringList arguments{QStringLiteral("/opt/exit/show/task=\"x\"/horalux")};
     for (const QByteArray& argument :
          QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0'))
         arguments << QString::fromLocal8Bit(argument);
-    const QString commandLine = arguments.join(u' ');
+    const QString commandLine = CommandLine::Join(arguments);
+    FUZZ_CHECK(commandLine == arguments.mid(1).join(u' '), "the arguments are joined by spaces");
 
     const CommandLine::TMainSwitches switches = CommandLine::MainSwitches(commandLine);
     // main() decides with a case-insensitive search whether a failed start may only complain on
