@@ -111,6 +111,14 @@ TDateTime EncodeDateTime(const CivilDateTime& moment)
     return day < 0 ? day - time : day + time;
 }
 
+bool IsInDateRange(TDateTime value)
+{
+    // Before 1899-12-30 the integer part is the day: -693593.5 is noon of 0001-01-01.
+    static const TDateTime first = static_cast<TDateTime>(DaysFromCivil({1, 1, 1}));
+    static const TDateTime end = static_cast<TDateTime>(DaysFromCivil({9999, 12, 31}) + 1);
+    return std::isfinite(value) && value > first - 1 && value < end;
+}
+
 CivilDateTime DecodeDateTime(TDateTime value)
 {
     std::int64_t day = 0;

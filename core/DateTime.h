@@ -47,6 +47,10 @@ TDateTime EncodeDate(const CivilDate& date);
 TDateTime EncodeTime(const TimeOfDay& time);
 TDateTime EncodeDateTime(const CivilDateTime& moment);
 
+// Whether the value is a moment of the years 1 to 9999, the only ones the decoders below take: a
+// number of days that is finite and within them. Eight bytes read from anywhere may be anything.
+bool IsInDateRange(TDateTime value);
+
 // Both round to the nearest millisecond; a fraction that rounds up to 24:00 moves to the next
 // day. Before 1899-12-30 the integer part is the day and the fraction's magnitude the time.
 CivilDateTime DecodeDateTime(TDateTime value);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace horalux {
@@ -36,6 +37,9 @@ StoreDatabase& Database()
         throw StoreError("no store database has been chosen");
     return StoreDatabase::ForThread(DatabaseFileSetting(), AccessSetting() == StoreAccess::ReadOnly);
 }
+
+// The kind of a row whose type or data is none of the store's.
+constexpr ValueKind UnknownKind{0};
 
 // A prepared statement in use: binds copies of its arguments and resets on every way out, so no
 // read transaction outlives the call that needed it.
@@ -90,14 +94,29 @@ public:
     }
     std::int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-    // A value from a type column and the data column after it.
+    // A value from a type column and the data column after it. A damaged row (a type that is no
+    // whole number within int, an integer value that is no whole number within 32 bits) holds no
+    // kind the store knows: SQLite's conversions would otherwise turn it into one.
     StoreValue Value(std::string name, int typeColumn) const
     {
-        StoreValue value{std::move(name), static_cast<ValueKind>(Integer(typeColumn)), {}, 0};
-        if (value.kind == ValueKind::Integer)
-            value.integer = static_cast<std::int32_t>(Integer(typeColumn + 1));
-        else
+        StoreValue value{std::move(name), UnknownKind, {}, 0};
+        // The storage class before reading it converts anything.
+        if (sqlite3_column_type(stmt_, typeColumn) != SQLITE_INTEGER)
+            return value;
+        const std::int64_t type = Integer(typeColumn);
+        if (type < std::numeric_limits<int>::min() || type > std::numeric_limits<int>::max())
+            return value;
+        value.kind = static_cast<ValueKind>(type);
+        if (value.kind == ValueKind::Integer) {
+            const bool whole = sqlite3_column_type(stmt_, typeColumn + 1) == SQLITE_INTEGER;
+            const std::int64_t number = Integer(typeColumn + 1);
+            if (!whole || number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+                value.kind = UnknownKind;
+            else
+                value.integer = static_cast<std::int32_t>(number);
+        } else {
             value.data = Text(typeColumn + 1);
+        }
         return value;
     }
 
@@ -442,7 +461,11 @@ TDateTime RegistryStore::DateTimeOf(const StoreValue& value, std::string_view ke
                              : "value is " + std::to_string(value.data.size()) +
                                    " bytes long where a date-time of 8 bytes was expected",
                          std::string(key), value.name);
-    return FromLittleEndian(value.data);
+    const TDateTime moment = FromLittleEndian(value.data);
+    // NaN or a number far beyond the calendar is a damaged value: no reader could decode it.
+    if (!IsInDateRange(moment))
+        throw StoreError("value holds no date-time of the years 1 to 9999", std::string(key), value.name);
+    return moment;
 }
 
 void RegistryStore::WriteValue(const StoreValue& value)

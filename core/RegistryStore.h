@@ -120,7 +120,8 @@ public:
     // "NextExec" of every task this way instead of opening thousands of keys one by one.
     std::vector<SubkeyValue> GetSubkeyValues(std::string_view name);
 
-    // The date-time held by `value` of key `key`; a store error unless it is 8 bytes of binary.
+    // The date-time held by `value` of key `key`; a store error unless it is 8 bytes of binary
+    // holding a moment of the years 1 to 9999.
     static TDateTime DateTimeOf(const StoreValue& value, std::string_view key);
 
 private:

@@ -57,9 +57,15 @@ std::optional<QByteArray> EncodeCp1252(const QString& text)
     return bytes;
 }
 
+// Every call stands alone, and a byte-order mark at the start of what it decodes is a character
+// like any other: a decoder would otherwise drop it, and a second one after the file's own mark
+// would be lost on the next write.
+constexpr auto TextFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
 std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A byte-order mark here is part of the text: the file's own one is gone by now.
+    QStringDecoder decoder(QStringConverter::Utf8, TextFlags);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -134,11 +140,12 @@ TProfileData TProfileData::Parse(const QByteArray& bytes)
         data.encoding_ = TEncoding::Utf16Le;
         // An odd last byte is half a character: it is dropped.
         const QByteArrayView body = QByteArrayView(bytes).sliced(2, (bytes.size() - 2) & ~qsizetype(1));
-        text = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)(body);
+        text = QStringDecoder(QStringConverter::Utf16LE, TextFlags)(body);
     } else {
         QByteArrayView body = bytes;
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             data.encoding_ = TEncoding::Utf8Bom;
+            data.byteOrderMark_ = true;
             body = body.sliced(3);
         }
         if (auto utf8 = DecodeStrictUtf8(body)) {
@@ -315,9 +322,13 @@ QByteArray TProfileData::EncodeLine(const QString& text) const
     }
     case TEncoding::Windows1252:
         // A text the code page cannot hold is written in UTF-8, which the reader takes line by
-        // line: nothing a window wrote is lost.
-        if (auto bytes = EncodeCp1252(text))
-            return *bytes;
+        // line: nothing a window wrote is lost. So is one whose code-page bytes happen to be
+        // UTF-8 of another text ("Ã¤" is C3 A4, "ä"): the reader would take them for that.
+        if (auto bytes = EncodeCp1252(text)) {
+            const std::optional<QString> asUtf8 = DecodeStrictUtf8(*bytes);
+            if (!asUtf8 || *asUtf8 == text)
+                return *bytes;
+        }
         return text.toUtf8();
     case TEncoding::Utf8:
     case TEncoding::Utf8Bom:
@@ -331,7 +342,7 @@ QByteArray TProfileData::Serialize() const
     QByteArray bytes;
     if (encoding_ == TEncoding::Utf16Le)
         bytes = "\xFF\xFE";
-    else if (encoding_ == TEncoding::Utf8Bom)
+    else if (byteOrderMark_)  // a Windows-1252 file keeps it too
         bytes = "\xEF\xBB\xBF";
     const QByteArray cr = EncodeLine(QStringLiteral("\r"));
     const QByteArray lf = EncodeLine(QStringLiteral("\n"));

@@ -82,6 +82,7 @@ private:
     QVector<TLine> lines_;
     QHash<QString, TSection> sections_;  // by case-folded name
     TEncoding encoding_ = TEncoding::Utf8;
+    bool byteOrderMark_ = false;   // the file starts with the UTF-8 one, whatever its lines are
     bool crlf_ = false;            // new lines end in CR LF, as the file's first line does
     bool endsWithLineEnd_ = true;  // the last line has a line end
 };

@@ -2,6 +2,7 @@
 
 #include "CaptionGap.h"
 #include "ClickLabel.h"
+#include "CommandLine.h"
 #include "CrashHandler.h"
 #include "FieldStyle.h"
 #include "ImageList.h"
@@ -257,15 +258,7 @@ TFormRemind::TMode TFormRemind::ModeOf(const QString& cmdLine)
 
 QString TFormRemind::ExtractTaskName(const QString& cmdLine)
 {
-    const QString key = "/task=";
-    const qsizetype at = cmdLine.indexOf(key);
-    if (at < 0)
-        return {};
-    const qsizetype quote = at + key.size();
-    if (quote >= cmdLine.size() || cmdLine[quote] != '"')
-        return {};
-    const qsizetype end = cmdLine.indexOf('"', quote + 1);
-    return cmdLine.mid(quote + 1, end < 0 ? -1 : end - quote - 1);
+    return CommandLine::TaskName(cmdLine);
 }
 
 void TFormRemind::FormCreate(const QString& cmdLine)

@@ -1,4 +1,5 @@
 #include "AccessibleControls.h"
+#include "CommandLine.h"
 #include "CrashHandler.h"
 #include "EndSignals.h"
 #include "Folders.h"
@@ -15,12 +16,6 @@
 using namespace horalux;
 
 namespace {
-
-// Everything after the program path: a folder named "single" in the path must not choose a mode.
-QString CommandLine(const QStringList& arguments)
-{
-    return arguments.mid(1).join(' ');
-}
 
 // How long one write waits for another process's hold on the store; the closing step tries a few
 // times before it asks the user.
@@ -51,7 +46,7 @@ int main(int argc, char* argv[])
     TFormRemind form(runtimeFolder);
     QObject::connect(new EndSignals(&form), &EndSignals::EndRequested, &form, &TFormRemind::EndWithoutAsking);
     try {
-        form.FormCreate(CommandLine(QApplication::arguments()));
+        form.FormCreate(CommandLine::Join(QApplication::arguments()));
     } catch (const StoreError& e) {
         const QString message = QString("Die Erinnerung kann nicht angezeigt werden: Der Datenspeicher von Horalux "
                                         "ist nicht lesbar.\n\n%1\nDatei: %2")

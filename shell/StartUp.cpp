@@ -24,25 +24,25 @@ namespace horalux {
 
 void TFormMain::FormCreate(const QString& commandLine)
 {
-    const QString switches = commandLine.toLower();
+    const CommandLine::TMainSwitches switches = CommandLine::MainSwitches(commandLine);
     if (alreadyRunning_) {
         ForwardToRunningInstance(switches);
         return;
     }
-    if (switches.contains("/exit")) {
+    if (switches.exit) {
         TrayExitClick();  // nothing of start-up runs, nothing is written
         return;
     }
     StartAsFirstInstance(switches);
 }
 
-void TFormMain::ForwardToRunningInstance(const QString& switches)
+void TFormMain::ForwardToRunningInstance(const CommandLine::TMainSwitches& switches)
 {
-    PostToMainProgram(runtimeFolder_, switches.contains("/exit") ? WindowMessages::Close : WindowMessages::Show);
+    PostToMainProgram(runtimeFolder_, switches.exit ? WindowMessages::Close : WindowMessages::Show);
     TrayExitClick();
 }
 
-void TFormMain::StartAsFirstInstance(const QString& switches)
+void TFormMain::StartAsFirstInstance(const CommandLine::TMainSwitches& switches)
 {
     // Before anything that can go wrong, so that what start-up finds reaches the user.
     CreateTrayIcon();
@@ -80,7 +80,7 @@ void TFormMain::StartAsFirstInstance(const QString& switches)
     QTimer::singleShot(0, this, &TFormMain::AnnounceCrashReports);
 }
 
-void TFormMain::ReadStoreAtStart(const QString& switches)
+void TFormMain::ReadStoreAtStart(const CommandLine::TMainSwitches& switches)
 {
     RegistryStore store;
     if (store.KeyExists(keys::Root)) {
@@ -102,7 +102,7 @@ void TFormMain::ReadStoreAtStart(const QString& switches)
             RzPanelUpdate->CheckAtStartUp();
         RzPanelSingle->RestoreSingleTask();
         RzPanelMulti->FillTaskView();
-        showAtStart_ = !startMinimized || switches.contains("/show");
+        showAtStart_ = !startMinimized || switches.show;
         ComputeMultiExec();
     } else {
         store.OpenKey(keys::Root, true);

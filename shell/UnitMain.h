@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandLine.h"
 #include "DateTime.h"
 #include "SoundChooser.h"
 #include "Dispatch.h"
@@ -185,9 +186,9 @@ private:
     // The texts of the window's own controls that code composes from the run-time table.
     void ApplyTexts();
     std::array<QWidget*, 6> Panels() const;
-    void StartAsFirstInstance(const QString& switches);
-    void ReadStoreAtStart(const QString& switches);
-    void ForwardToRunningInstance(const QString& commandLine);
+    void StartAsFirstInstance(const CommandLine::TMainSwitches& switches);
+    void ReadStoreAtStart(const CommandLine::TMainSwitches& switches);
+    void ForwardToRunningInstance(const CommandLine::TMainSwitches& switches);
     void CreateTrayIcon();
     void OnWindowMessage(int number);
     void EndOnSignals();

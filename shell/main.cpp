@@ -1,5 +1,6 @@
 #include "AccessibleControls.h"
 #include "AlarmSound.h"
+#include "CommandLine.h"
 #include "CrashHandler.h"
 #include "Folders.h"
 #include "InstanceLock.h"
@@ -19,12 +20,6 @@
 using namespace horalux;
 
 namespace {
-
-// Everything after the program path: a folder named "exit" in the path must not end anything.
-QString CommandLine(const QStringList& arguments)
-{
-    return arguments.mid(1).join(' ');
-}
 
 // How long start-up waits for another process's hold on the store before it says so; afterwards
 // the window never waits long, and what the store refuses is written later.
@@ -59,7 +54,7 @@ int main(int argc, char* argv[])
     // The window hides to the tray; only "Beenden" and its kin end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString commandLine = CommandLine(QApplication::arguments());
+    const QString commandLine = CommandLine::Join(QApplication::arguments());
     const bool exiting = commandLine.contains("/exit", Qt::CaseInsensitive);
     QString error;
     const QString runtimeFolder = Folders::RuntimeFolder(&error);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -91,6 +92,78 @@ TEST_F(RegistryStoreTest, RequiredReadsFailNamingKeyAndValue)
     expectStoreError([&] { store.ReadInteger(TaskRecord::Type); }, "Type");
     expectStoreError([&] { store.ReadBool(TaskRecord::Fetch); }, "Fetch");
     EXPECT_FALSE(store.ValueExists(TaskRecord::Fetch));
+}
+
+// A row that another program or a damaged file left: SQLite would convert its type or number
+// into one the store knows (2^32 + 1 to 1, 1.5 to 1, "1x" to 1), and the value would read as
+// something it never was. Such a row holds no kind at all, and every read of it fails.
+TEST_F(RegistryStoreTest, ARowOfNoKindOrNumberTheStoreWritesReadsAsNone)
+{
+    struct Case {
+        const char* name;
+        const char* type;  // SQL for the type column
+        const char* data;  // and for the data column
+    };
+    const Case cases[] = {
+        {"TypeBeyondInt", "4294967297", "'Text'"},   // 1 in its low 32 bits
+        {"TypeWithFraction", "1.5", "'Text'"},
+        {"TypeAsText", "'1x'", "'Text'"},
+        {"IntegerBeyond32Bits", "4", "4294967301"},  // 5 in its low 32 bits
+        {"IntegerAsText", "4", "'12abc'"},
+        {"IntegerWithFraction", "4", "2.5"},
+    };
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("Kaputt"), true));
+        for (const Case& c : cases)
+            store.WriteInteger(c.name, 1);
+        store.WriteInteger("Intact", 7);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "registry.db").c_str(), &db), SQLITE_OK);
+    for (const Case& c : cases) {
+        const std::string sql = std::string("UPDATE vals SET type = ") + c.type + ", data = " + c.data +
+                                " WHERE spelled = '" + std::string(c.name) + "'";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        ASSERT_EQ(sqlite3_changes(db), 1) << c.name;
+    }
+    sqlite3_close(db);
+
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKeyReadOnly(keys::TaskKey("Kaputt")));
+    for (const Case& c : cases) {
+        EXPECT_TRUE(store.ValueExists(c.name)) << c.name;
+        EXPECT_THROW(store.ReadString(c.name), StoreError) << c.name;
+        EXPECT_THROW(store.ReadInteger(c.name), StoreError) << c.name;
+        EXPECT_THROW(store.ReadDateTime(c.name), StoreError) << c.name;
+    }
+    EXPECT_EQ(store.ReadInteger("Intact"), 7);
+    for (const StoreValue& value : store.GetValues())
+        if (value.name != "Intact")
+            EXPECT_TRUE(value.kind != ValueKind::String && value.kind != ValueKind::Integer &&
+                        value.kind != ValueKind::Binary)
+                << value.name << " listed as kind " << static_cast<int>(value.kind);
+}
+
+// Eight bytes of binary data are a date-time only when they hold a moment the program can decode:
+// NaN, an infinity or a number of days far beyond the calendar would otherwise reach the task
+// list and the next-run rules, which decode every date-time they read.
+TEST_F(RegistryStoreTest, ADateTimeOutsideTheCalendarIsRefusedLikeAnyBrokenValue)
+{
+    const double refused[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 1e300, -1e300,
+                              2958466.0 /* 10000-01-01 */, -693594.0 /* 0000-12-31 */};
+    const double taken[] = {0.0, 46370.25, -693593.5 /* 0001-01-01 12:00 */, 2958465.999 /* 9999-12-31 */};
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Kaputt"), true));
+    for (const double moment : refused) {
+        store.WriteDateTime(TaskRecord::NextExec, moment);
+        EXPECT_THROW(store.ReadDateTime(TaskRecord::NextExec), StoreError) << moment;
+    }
+    for (const double moment : taken) {
+        store.WriteDateTime(TaskRecord::NextExec, moment);
+        EXPECT_EQ(store.ReadDateTime(TaskRecord::NextExec), moment);
+    }
 }
 
 TEST_F(RegistryStoreTest, OpeningForWritingCreatesParentsAndReadingDoesNot)

@@ -192,12 +192,33 @@ TEST(ProfileData, AWriteKeepsTheFilesEncoding)
         data.SetValue("S", "New", QString::fromUtf8("Größe €"));
         EXPECT_EQ(data.Serialize().toHex().toStdString(), c.after.toHex().toStdString()) << c.name;
     }
-    // A text that Windows-1252 cannot hold goes in as a UTF-8 line, which the reader takes.
-    TProfileData data = TProfileData::Parse("[S]\nA=\xE4\n");
-    data.SetValue("S", "New", QString::fromUtf8("日本"));
-    const TProfileData back = TProfileData::Parse(data.Serialize());
-    EXPECT_EQ(back.ReadString("S", "New").toStdString(), "日本");
-    EXPECT_EQ(back.ReadString("S", "A").toStdString(), "ä");
+    // A text that Windows-1252 cannot hold goes in as a UTF-8 line, which the reader takes; so
+    // does one whose Windows-1252 bytes the reader would take for UTF-8 ("Ã¤" is C3 A4, "ä").
+    for (const char* text : {"日本", "Ã¤ und Ã¶"}) {
+        TProfileData data = TProfileData::Parse("[S]\nA=\xE4\n");
+        data.SetValue("S", "New", QString::fromUtf8(text));
+        const TProfileData back = TProfileData::Parse(data.Serialize());
+        EXPECT_EQ(back.ReadString("S", "New").toStdString(), text);
+        EXPECT_EQ(back.ReadString("S", "A").toStdString(), "ä");
+    }
+}
+
+// A file written without a change is the file read, whatever byte-order marks it holds: the
+// file's own, and a second one that is part of its text.
+TEST(ProfileData, AFileWrittenUnchangedKeepsEveryByte)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"UTF-8 mark before a Windows-1252 line", "\xEF\xBB\xBF[S]\nA=\xE4\n"},
+        {"UTF-8 mark alone before a byte that is no UTF-8", "\xEF\xBB\xBF\xFB"},
+        {"UTF-8 mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nA=1\n"},
+        {"UTF-16LE mark twice", Utf16(QString(QChar(0xFEFF)) + "[S]\nA=1\n")},
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_EQ(TProfileData::Parse(bytes).Serialize().toHex().toStdString(), bytes.toHex().toStdString()) << name;
+    // The file's mark stays when an entry is set in it.
+    TProfileData data = TProfileData::Parse("\xEF\xBB\xBF[S]\nA=\xE4\n");
+    data.SetValue("S", "B", "2");
+    EXPECT_EQ(data.Serialize().toHex().toStdString(), QByteArray("\xEF\xBB\xBF[S]\nA=\xE4\nB=2\n").toHex().toStdString());
 }
 
 TEST(ProfileFile, CreatesAMissingFileAndSectionAndReadsAMissingFileAsEmpty)

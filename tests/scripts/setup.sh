@@ -59,4 +59,18 @@ grep -qx "apt-get install -y -qq --no-install-recommends tzdata" <<<"$(apt_calls
 [ "$status" -ne 0 ] || fail "a package still missing after the install was passed over"
 grep -q "tzdata" "$STUBS/out" || fail "the package still missing was not named: $(cat "$STUBS/out")"
 
+echo "- --fuzz adds the fuzz build's packages, and only then"
+PATH=$STUBS:$PATH "$SETUP" --fuzz --check 2>"$STUBS/check.err" || fail "setup --fuzz --check: $(cat "$STUBS/check.err")"
+with_missing clang "$SETUP" --check 2>"$STUBS/check.err" || fail "--check asked for clang without --fuzz: $(cat "$STUBS/check.err")"
+status=0
+with_missing clang "$SETUP" --check --fuzz 2>"$STUBS/check.err" || status=$?
+[ "$status" -eq 1 ] && grep -qw clang "$STUBS/check.err" || fail "--check --fuzz did not name clang: $(cat "$STUBS/check.err")"
+rm -f "$STUBS/apt.log"
+with_missing libclang-rt-14-dev "$SETUP" --fuzz >"$STUBS/out" 2>&1 || true
+grep -qx "apt-get install -y -qq --no-install-recommends libclang-rt-14-dev" <<<"$(apt_calls)" ||
+  fail "--fuzz did not install libclang-rt-14-dev alone: $(apt_calls)"
+status=0
+"$SETUP" --fast >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option exited with $status"
+
 echo "PASS"
