@@ -34,13 +34,24 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 holds_write_lock() { ! sqlite3 "$STORE_FILE" 'BEGIN IMMEDIATE; ROLLBACK;' >/dev/null 2>&1; }
 holds_write_lock && fail "the store reads as locked with no one writing"
 
+# The driver works: left alone for a while, it snoozes and deletes.
+"$DRIVER" loop 0 >"$WORK/driver.log" 2>"$WORK/driver.err" &
+driver=$!
+sleep 2
+kill -KILL "$driver"
+wait "$driver" 2>/dev/null || true
+grep -q "^saved Einmal$" "$WORK/driver.log" || fail "the driver does not work: $(cat "$WORK/driver.err")"
+
 middle=0 snoozes=0 deletes=0
 for round in $(seq "$ROUNDS"); do
   "$DRIVER" loop 40 >"$WORK/driver.log" 2>"$WORK/driver.err" &
   driver=$!
   sleep "0.$((RANDOM % 9 + 1))$((RANDOM % 10))"
   # Stopped first, so that what it holds at the kill can be seen.
-  kill -STOP "$driver"
+  if ! kill -STOP "$driver" 2>/dev/null; then
+    wait "$driver" && status=0 || status=$?
+    fail "round $round: the driver ended by itself with $status: $(tail -n 5 "$WORK/driver.err")"
+  fi
   if holds_write_lock; then
     middle=$((middle + 1))
     case "$(tail -n 1 "$WORK/driver.log")" in
@@ -50,7 +61,6 @@ for round in $(seq "$ROUNDS"); do
   fi
   kill -KILL "$driver"
   wait "$driver" 2>/dev/null || true
-  grep -q . "$WORK/driver.log" || fail "round $round: the driver did not start: $(cat "$WORK/driver.err")"
 
   store_sound
   task_whole Arzt

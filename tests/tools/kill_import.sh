@@ -54,15 +54,16 @@ took_ms=$((($(date +%s%N) - start) / 1000000))
 holds_write_lock() { ! sqlite3 "$STORE_FILE" 'BEGIN IMMEDIATE; ROLLBACK;' >/dev/null 2>&1; }
 holds_write_lock && fail "the store reads as locked with no one writing"
 
-middle=0 all=0 none=0
+locked_none=0 locked_all=0 all=0 none=0
 for round in $(seq "$ROUNDS"); do
   restore
   "$STORE_TOOL" import "$WORK/backup.txt" >/dev/null 2>&1 &
   import=$!
   delay_ms=$((RANDOM % (took_ms * 6 / 5 + 1)))
   sleep "$((delay_ms / 1000)).$(printf '%03d' $((delay_ms % 1000)))"
+  locked=0
   if kill -STOP "$import" 2>/dev/null; then
-    holds_write_lock && middle=$((middle + 1))
+    holds_write_lock && locked=1
     kill -KILL "$import"
   fi
   wait "$import" 2>/dev/null || true
@@ -71,8 +72,8 @@ for round in $(seq "$ROUNDS"); do
   tasks=$("$STORE_TOOL" query "$TASKS_KEY" | grep -c '^\\' || true)
   texts=$("$STORE_TOOL" query "$TASKS_KEY\\Aufgabe00001" | awk -F'\t' '$1 == "Text" { print $3 }')
   case "$tasks:$texts" in
-  "10:alt 1") none=$((none + 1)) ;;
-  "$COUNT:neu 1") all=$((all + 1)) ;;
+  "10:alt 1") none=$((none + 1)) locked_none=$((locked_none + locked)) ;;
+  "$COUNT:neu 1") all=$((all + 1)) locked_all=$((locked_all + locked)) ;;
   *) fail "round $round: the store took part of the backup: $tasks tasks, the first with \"$texts\"" ;;
   esac
   # Every task whole, and each with the text of one backup: all old or all new.
@@ -85,7 +86,10 @@ for round in $(seq "$ROUNDS"); do
   mixed=$(grep '^"Text"="' "$WORK/now.txt" | cut -d'"' -f4 | cut -d' ' -f1 | sort -u | tr '\n' ' ')
   [ "$mixed" = "alt " ] || [ "$mixed" = "neu " ] || fail "round $round: old and new texts side by side: $mixed"
 done
-echo "$ROUNDS kills of an import of $COUNT tasks ($((COUNT * 17)) values, ${took_ms} ms whole)," \
-  "$middle of them in the middle of writing; afterwards the store held none of it $none times and" \
-  "all of it $all times, sound and with every task whole"
-[ "$middle" -ge $((ROUNDS / 4)) ] || fail "only $middle kills landed in the middle of the import"
+# A kill that finds the lock held but the backup in the store came after the commit, while the
+# import closed the store (SQLite folds its log into the file then, under the lock).
+echo "$ROUNDS kills of an import of $COUNT tasks ($((COUNT * 17)) values, ${took_ms} ms whole):" \
+  "$((locked_none + locked_all)) while it held the store's write lock ($locked_none before its commit," \
+  "$locked_all after it); afterwards the store held none of it $none times and all of it $all times," \
+  "sound and with every task whole"
+[ "$locked_none" -ge $((ROUNDS / 4)) ] || fail "only $locked_none kills landed in the middle of the import"
