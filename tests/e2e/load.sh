@@ -116,6 +116,30 @@ for n in $(seq "$COUNT"); do
   task_whole "$title"
   store query "$TASKS_KEY\\$title" | grep -qx "Text	string	Eingelesen $n" || { lost=$((lost + 1)); echo "$title lost its text" >&2; }
 done
+# Every imported value as the backup has it, byte for byte.
+store export "$TASKS_KEY" "$WORK/after.txt" >/dev/null || fail "the tasks cannot be exported"
+imported=$(python3 - "$WORK/import.txt" "$WORK/after.txt" <<'PY'
+import sys
+def sections(path):
+    found, current = {}, None
+    for line in open(path, encoding="utf-8"):
+        line = line.rstrip("\n")
+        if line.startswith("["):
+            current = found.setdefault(line, set())
+        elif current is not None and "=" in line:
+            current.add(line.split(" ; ")[0])  # a moment's comment is for people
+    return found
+backup, store = sections(sys.argv[1]), sections(sys.argv[2])
+values = 0
+for key, lines in backup.items():
+    missing = lines - store.get(key, set())
+    if missing:
+        sys.exit(f"{key}: {sorted(missing)}")
+    values += len(lines)
+print(values)
+PY
+) || fail "imported values are missing: $imported"
+[ "$imported" = $((COUNT * 17)) ] || fail "$imported imported values compared"
 [ "$lost" = 0 ] || fail "$lost values lost"
 
 echo "- nothing crashed, no fault was reported"
@@ -134,6 +158,6 @@ crashes=$(find "$XDG_DATA_HOME" -path '*crash*' -type f | wc -l)
 
 "$APP/horalux" /exit
 wait "$app"
-echo "$COUNT tasks snoozed, $COUNT fired, $COUNT tasks ($((COUNT * 17)) values) imported," \
+echo "$COUNT tasks snoozed, $COUNT fired, $COUNT tasks ($imported values) imported," \
   "$(grep -c 'message handled: 36975$' "$WORK/horalux.log") snooze messages handled; lost: 0"
 echo "PASS"
