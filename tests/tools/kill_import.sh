@@ -64,7 +64,7 @@ for round in $(seq "$ROUNDS"); do
   locked=0
   if kill -STOP "$import" 2>/dev/null; then
     holds_write_lock && locked=1
-    kill -KILL "$import"
+    kill -KILL "$import" 2>/dev/null || true  # it may have ended just now
   fi
   wait "$import" 2>/dev/null || true
 
