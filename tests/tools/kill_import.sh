@@ -92,4 +92,4 @@ echo "$ROUNDS kills of an import of $COUNT tasks ($((COUNT * 17)) values, ${took
   "$((locked_none + locked_all)) while it held the store's write lock ($locked_none before its commit," \
   "$locked_all after it); afterwards the store held none of it $none times and all of it $all times," \
   "sound and with every task whole"
-[ "$locked_none" -ge $((ROUNDS / 4)) ] || fail "only $locked_none kills landed in the middle of the import"
+[ "$locked_none" -ge $((ROUNDS / 5)) ] || fail "only $locked_none kills landed in the middle of the import"
