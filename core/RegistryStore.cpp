@@ -394,6 +394,9 @@ bool RegistryStore::DeleteKey(std::string_view path)
     bool existed = false;
     Db().Write([&] {
         Query(StoreDatabase::DeleteKeyValues).Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
+        // Between the values and the keys: a kill test stops the process with the values gone.
+        if (const int slow = SlowWritesMs.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(slow));
         Query keys(StoreDatabase::DeleteKeys);
         keys.Bind(1, normalised).Bind(2, below).Bind(3, beyond).Run();
         existed = keys.Changes() > 0;

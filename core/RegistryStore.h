@@ -71,9 +71,10 @@ public:
     // commit throws StoreWriteError. Other processes' writes wait until it ends.
     static void WriteAtomically(const std::function<void()>& work);
 
-    // Makes every value write of this process wait this long first (0, the default, not at all),
-    // so that a test can kill a process in the middle of a group of writes. Never called by the
-    // programs themselves.
+    // Makes every value write of this process wait this long first, and every key delete this
+    // long between removing the values and the keys (0, the default, not at all), so that a test
+    // can kill a process in the middle of a group of writes. Never called by the programs
+    // themselves.
     static void SlowWritesForTesting(int milliseconds);
 
     // Throw StoreError for a malformed key path and StoreLimitError for a path or a value beyond

@@ -161,7 +161,9 @@ bool MessageReceiver::Listen(QString* error)
     if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return fail(ErrnoText());
     chmod(address.sun_path, 0600);
-    if (listen(listenFd_, 16) != 0)
+    // Senders never wait, so a connection that finds the queue full is a message lost: the queue
+    // must hold every reminder that closes while this thread is busy (firing, refreshing the list).
+    if (listen(listenFd_, SOMAXCONN) != 0)
         return fail(ErrnoText());
     acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
     connect(acceptNotifier_, &QSocketNotifier::activated, this, &MessageReceiver::AcceptPending);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -29,6 +30,9 @@
 namespace horalux {
 
 namespace {
+
+// What the other programs told us, once it is handled: QT_LOGGING_RULES="horalux.messages.debug=true".
+Q_LOGGING_CATEGORY(lcMessages, "horalux.messages", QtWarningMsg)
 
 constexpr QColor Background(50, 50, 50);
 constexpr int CornerRadius = 10;
@@ -121,6 +125,7 @@ void TFormMain::OnWindowMessage(int number)
         default: break;
         }
     });
+    qCDebug(lcMessages) << "message handled:" << number;
 }
 
 QString TFormMain::StoreFileLine() const

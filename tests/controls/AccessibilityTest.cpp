@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace horalux::test {
 namespace {
 class EventRecorder;
@@ -385,7 +387,14 @@ std::unique_ptr<QObject> NewAccessibilityTest()
 
 QAccessibleBridge* RecordingAccessibleBridgePlugin::create(const QString& key)
 {
-    return key == QLatin1String("recorder") ? new horalux::test::RecordingBridge : nullptr;
+    if (key != QLatin1String("recorder"))
+        return nullptr;
+    // Qt keeps the bridges it loads to the end of the process and never deletes them: the
+    // plugin owns what it makes.
+    static std::unique_ptr<horalux::test::RecordingBridge> bridge;
+    if (!bridge)
+        bridge = std::make_unique<horalux::test::RecordingBridge>();
+    return bridge.get();
 }
 
 Q_IMPORT_PLUGIN(RecordingAccessibleBridgePlugin)

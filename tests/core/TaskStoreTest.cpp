@@ -298,9 +298,31 @@ TEST_F(TaskStoreTest, ASaveKilledAtAnyMomentLeavesTheOldTaskOrTheNewOne)
     // The parent never uses a round's file on its own thread, so no child inherits a connection
     // to it across the fork; it looks through threads of its own instead.
     const auto inThread = [](auto work) { std::thread(work).join(); };
-    constexpr int SlowMs = 3;  // 17 writes: a save takes about 50 ms
+    constexpr int SlowMs = 3;  // 17 writes: a save takes about 50 ms, more on a slow or busy machine
+    constexpr int Rounds = 12;
+    // One whole save, timed, so that the kills spread from before its transaction to after it.
+    RegistryStore::UseDatabase(folder / "timed.db");
+    inThread([&] { StoreFiredTask("Arzt", Daily("Rezept")); });
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t timed = fork();
+    ASSERT_NE(timed, -1);
+    if (timed == 0) {
+        RegistryStore::SlowWritesForTesting(SlowMs);
+        try {
+            SaveTask("Zahnarzt", "Arzt", Daily("neu"), 46000);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int timedStatus = 0;
+    ASSERT_EQ(waitpid(timed, &timedStatus, 0), timed);
+    ASSERT_TRUE(WIFEXITED(timedStatus) && WEXITSTATUS(timedStatus) == 0);
+    const auto saveTook = std::chrono::steady_clock::now() - started;
+    const auto step = saveTook * 13 / 10 / (Rounds - 1);
+
     int sawOld = 0, sawNew = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < Rounds; ++round) {
         const std::string name = "round" + std::to_string(round) + ".db";
         RegistryStore::UseDatabase(folder / name);
         StoreSnapshot old;
@@ -321,7 +343,7 @@ TEST_F(TaskStoreTest, ASaveKilledAtAnyMomentLeavesTheOldTaskOrTheNewOne)
             _exit(0);
         }
         // From before the transaction begins to after it has ended.
-        std::this_thread::sleep_for(std::chrono::milliseconds(round * 6));
+        std::this_thread::sleep_for(step * round);
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -135,6 +135,17 @@ TEST_F(MessageChannelTest, PostingNeverWaitsAndFailsSilently)
     EXPECT_FALSE(received.empty());
 }
 
+// Fifty reminders closed in the same moment while the main program is busy (firing tasks, its list
+// refreshing): none of their messages may be lost before it gets back to its event loop.
+TEST_F(MessageChannelTest, ABurstWhileTheReceiverIsBusyArrivesWhole)
+{
+    constexpr std::size_t Burst = 50;
+    for (std::size_t i = 0; i < Burst; ++i)
+        PostWindowMessage(runtime, Handle, WindowMessages::GetMultiExec);
+    Receive(Burst);
+    EXPECT_EQ(received.size(), Burst);
+}
+
 TEST_F(MessageChannelTest, GarbageFromAPeerIsIgnored)
 {
     const auto sendRaw = [&](const QByteArray& bytes) {

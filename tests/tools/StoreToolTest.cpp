@@ -561,7 +561,9 @@ TEST_F(StoreToolTest, ImportTellsAFileThatIsNoBackupWithoutReadingItAll)
     // Far more than the program may take: reading it all in would fail for want of memory.
     constexpr std::uintmax_t Huge = 4ull << 30;
     How limited;
+#ifndef __SANITIZE_ADDRESS__
     limited.memory = 1ull << 30;
+#endif  // the address sanitizer reserves terabytes of address space for itself: no limit fits it
 
     const auto noHeader = folder / "zeros.hlxbak";
     WriteFile(noHeader, "");
