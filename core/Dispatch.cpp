@@ -128,17 +128,21 @@ bool PendingWrites::Holds(std::string_view tag) const
 
 void SaveSchedule(const ScheduleChange& change)
 {
-    if (!StillOurs(change))
-        return;
-    RegistryStore task;
-    if (!task.OpenKey(keys::TaskKey(change.title), false))
-        return;  // deleted meanwhile
-    task.WriteDateTime(TaskRecord::NextExec, change.nextExec);
-    if (change.lastExec != 0)
-        task.WriteDateTime(TaskRecord::LastExec, change.lastExec);
-    task.CloseKey();
-    if (change.deleteKey)
-        task.DeleteKey(keys::TaskKey(change.title));
+    // One transaction: a kill between the two moments, or another program's write between the
+    // check and them, never leaves the task half old and half new.
+    RegistryStore::WriteAtomically([&] {
+        if (!StillOurs(change))
+            return;
+        RegistryStore task;
+        if (!task.OpenKey(keys::TaskKey(change.title), false))
+            return;  // deleted meanwhile
+        task.WriteDateTime(TaskRecord::NextExec, change.nextExec);
+        if (change.lastExec != 0)
+            task.WriteDateTime(TaskRecord::LastExec, change.lastExec);
+        task.CloseKey();
+        if (change.deleteKey)
+            task.DeleteKey(keys::TaskKey(change.title));
+    });
 }
 
 EarliestResult FindEarliestNextExec(const PendingWrites& pending)

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace horalux;
 
@@ -189,6 +195,34 @@ TEST_F(DispatchScanTest, OnTimeTaskFiresAndMovesToItsNextRun)
     EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), tomorrow);
     EXPECT_EQ(Read("Arzt", TaskRecord::LastExec), now);
     EXPECT_EQ(actions.refreshed, std::vector<std::string>{"Arzt"});
+}
+
+TEST_F(DispatchScanTest, AFiringKilledBetweenItsTwoWritesLeavesTheTaskAsItWas)
+{
+    // Only threads of the parent touch this file, so the child inherits no connection to it.
+    RegistryStore::UseDatabase(folder / "killed.db");
+    std::thread([&] { WriteTask("Arzt", due); }).join();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        RegistryStore::SlowWritesForTesting(400);  // NextExec written after 0.4 s, LastExec after 0.8 s
+        try {
+            SaveSchedule({"Arzt", due, tomorrow, At(10, 0, 0, 700), false});
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    TDateTime next = 0, last = 0;
+    std::thread([&] {
+        next = Read("Arzt", TaskRecord::NextExec);
+        last = Read("Arzt", TaskRecord::LastExec);
+    }).join();
+    EXPECT_EQ(next, due);
+    EXPECT_EQ(last, -1);
 }
 
 TEST_F(DispatchScanTest, ALateTaskIsCaughtUpOnlyWithFetch)
