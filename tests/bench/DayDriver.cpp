@@ -21,6 +21,7 @@
 #include "Folders.h"
 #include "NextExec.h"
 #include "RegistryStore.h"
+#include "ScheduleValues.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
 #include "UnitMain.h"
@@ -173,21 +174,7 @@ void StoreTask(const Task& task, const QString& soundfile, bool sound, TDateTime
     store.WriteBool(TaskRecord::Visual, task.visual);
     store.WriteBool(TaskRecord::Acustic, sound);
     store.WriteString(TaskRecord::Soundfile, soundfile.toStdString());
-    store.WriteInteger(TaskRecord::Type, s.Type);
-    if (s.Type == 0) {
-        store.WriteDate(TaskRecord::SingleDate, s.SingleDate);
-        store.WriteTime(TaskRecord::SingleTime, s.SingleTime);
-        store.WriteBool(TaskRecord::SingleDelete, false);
-    } else {
-        store.WriteInteger(TaskRecord::TypeMulti, s.TypeMulti);
-        store.WriteTime(TaskRecord::MultiTime, s.MultiTime);
-        store.WriteInteger(TaskRecord::MultiDay, s.MultiDay);
-        store.WriteInteger(TaskRecord::MultiDays1, s.MultiDays1);
-        store.WriteInteger(TaskRecord::MultiDays2, s.MultiDays2);
-        store.WriteInteger(TaskRecord::MultiMonthly, s.MultiMonthly);
-        store.WriteDate(TaskRecord::MultiYearly, s.MultiYearly);
-    }
-    store.WriteDateTime(TaskRecord::NextExec, NextExecAfter(s, now));
+    WriteScheduleValues(store, s, now);
 }
 
 // What the window's alarm log says, with the simulated time at which it said it.

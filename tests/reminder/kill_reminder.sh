@@ -5,17 +5,8 @@
 # store's write lock, that is in the middle of a write.
 # Usage: kill_reminder.sh DRIVER STORE_TOOL [ROUNDS]
 set -euo pipefail
-export LC_ALL=C
 DRIVER=$1 STORE_TOOL=$2 ROUNDS=${3:-40}
-WORK=$(mktemp -d /tmp/horalux-killreminder-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export HORALUX_UPDATE_SERVER=https://127.0.0.1:9
-STORE_FILE=$XDG_CONFIG_HOME/Brenvik/Horalux/registry.db
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/../support/whole_tasks.sh"
+. "$(dirname "$0")/../support/kill_harness.sh"
 
 # The daily task the reminder snoozes, with every value a task has.
 {
@@ -30,8 +21,6 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 } >"$WORK/arzt.txt"
 "$STORE_TOOL" import "$WORK/arzt.txt" >/dev/null || fail "the task could not be stored"
 
-# holds_write_lock: another process holds the store's write lock at this moment.
-holds_write_lock() { ! sqlite3 "$STORE_FILE" 'BEGIN IMMEDIATE; ROLLBACK;' >/dev/null 2>&1; }
 holds_write_lock && fail "the store reads as locked with no one writing"
 
 # The driver works: left alone for a while, it snoozes and deletes.

@@ -4,21 +4,8 @@
 # and SQLite must find the store sound.
 # Usage: kill_finish.sh DRIVER STORE_TOOL [ROUNDS]
 set -euo pipefail
-export LC_ALL=C
 DRIVER=$1 STORE_TOOL=$2 ROUNDS=${3:-40}
-WORK=$(mktemp -d /tmp/horalux-killfinish-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export HORALUX_UPDATE_SERVER=https://127.0.0.1:9  # the version check at start stays on this machine
-STORE_FILE=$XDG_CONFIG_HOME/Brenvik/Horalux/registry.db
-TASKS='\Software\Brenvik\Horalux\Tasks'
-VALUES="Acustic Fetch MultiDay MultiDays1 MultiDays2 MultiMonthly MultiTime MultiYearly NextExec SingleDate SingleDelete SingleTime Soundfile Text Type TypeMulti Visual"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/../support/whole_tasks.sh"
-# holds_write_lock: another process holds the store's write lock at this moment.
-holds_write_lock() { ! sqlite3 "$STORE_FILE" 'BEGIN IMMEDIATE; ROLLBACK;' >/dev/null 2>&1; }
+. "$(dirname "$0")/../support/kill_harness.sh"
 
 "$DRIVER" 0 once >/dev/null 2>&1 || fail "the first save did not work"
 
@@ -36,11 +23,11 @@ for round in $(seq "$ROUNDS"); do
   [ "$(tail -n 1 "$WORK/driver.log" | cut -d' ' -f1)" = saving ] && middle=$((middle + 1))
 
   store_sound
-  keys=$("$STORE_TOOL" query "$TASKS" | grep -c '^\\' || true)
-  [ "$keys" = 1 ] || fail "round $round: $keys tasks in the store: $("$STORE_TOOL" query "$TASKS")"
-  key=$("$STORE_TOOL" query "$TASKS" | grep '^\\')
+  keys=$("$STORE_TOOL" query "$TASKS_KEY" | grep -c '^\\' || true)
+  [ "$keys" = 1 ] || fail "round $round: $keys tasks in the store: $("$STORE_TOOL" query "$TASKS_KEY")"
+  key=$("$STORE_TOOL" query "$TASKS_KEY" | grep '^\\')
   names=$("$STORE_TOOL" query "$key" | grep -v '^\\' | cut -f1 | sort | tr '\n' ' ' | sed 's/ $//')
-  [ "$names" = "$VALUES" ] || fail "round $round: $key holds half a task: $names"
+  [ "$names" = "$TASK_VALUES" ] || fail "round $round: $key holds half a task: $names"
 done
 echo "$ROUNDS kills, $middle of them in the middle of a save ($locked holding the store's write lock);" \
   "the store was sound and the task whole every time"

@@ -17,6 +17,7 @@
 #include "NextExec.h"
 #include "PanelSingle.h"
 #include "RegistryStore.h"
+#include "ScheduleValues.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
 #include "UnitMain.h"
@@ -170,21 +171,7 @@ inline void StoreTask(const TaskSpec& spec, TDateTime now)
     store.WriteBool(TaskRecord::Fetch, spec.fetch);
     store.WriteBool(TaskRecord::Visual, true);
     store.WriteBool(TaskRecord::Acustic, false);
-    store.WriteInteger(TaskRecord::Type, s.Type);
-    if (s.Type == 0) {
-        store.WriteDate(TaskRecord::SingleDate, s.SingleDate);
-        store.WriteTime(TaskRecord::SingleTime, s.SingleTime);
-        store.WriteBool(TaskRecord::SingleDelete, false);
-    } else {
-        store.WriteInteger(TaskRecord::TypeMulti, s.TypeMulti);
-        store.WriteTime(TaskRecord::MultiTime, s.MultiTime);
-        store.WriteInteger(TaskRecord::MultiDay, s.MultiDay);
-        store.WriteInteger(TaskRecord::MultiDays1, s.MultiDays1);
-        store.WriteInteger(TaskRecord::MultiDays2, s.MultiDays2);
-        store.WriteInteger(TaskRecord::MultiMonthly, s.MultiMonthly);
-        store.WriteDate(TaskRecord::MultiYearly, s.MultiYearly);
-    }
-    store.WriteDateTime(TaskRecord::NextExec, NextExecAfter(s, now));
+    WriteScheduleValues(store, s, now);
 }
 
 struct CountdownSpec {

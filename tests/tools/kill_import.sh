@@ -5,17 +5,8 @@
 # holding the store's write lock, that is in the middle of writing.
 # Usage: kill_import.sh STORE_TOOL [ROUNDS] [TASKS]
 set -euo pipefail
-export LC_ALL=C
 STORE_TOOL=$1 ROUNDS=${2:-20} COUNT=${3:-2000}
-WORK=$(mktemp -d /tmp/horalux-killimport-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export HORALUX_UPDATE_SERVER=https://127.0.0.1:9
-STORE_FILE=$XDG_CONFIG_HOME/Brenvik/Horalux/registry.db
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/../support/whole_tasks.sh"
+. "$(dirname "$0")/../support/kill_harness.sh"
 
 # backup TEXT FIRST LAST: tasks FIRST..LAST with every value a task has; each one's Text is TEXT.
 backup() {
@@ -51,7 +42,6 @@ start=$(date +%s%N)
 took_ms=$((($(date +%s%N) - start) / 1000000))
 [ "$("$STORE_TOOL" query "$TASKS_KEY" | grep -c '^\\')" = "$COUNT" ] || fail "a whole import did not bring every task"
 
-holds_write_lock() { ! sqlite3 "$STORE_FILE" 'BEGIN IMMEDIATE; ROLLBACK;' >/dev/null 2>&1; }
 holds_write_lock && fail "the store reads as locked with no one writing"
 
 locked_none=0 locked_all=0 all=0 none=0
