@@ -102,6 +102,9 @@ private slots:
         Spin(60);  // the worker is well into its wait for the first tick
         QVERIFY(ticks.empty());
 
+        // Started before the change, which the timer counts from: a tick earlier than the new
+        // interval after this is early whatever the scheduler does.
+        sinceChange.start();
         if (whileDisabled)
             timer.SetEnabled(false);
         if (via != 0)
@@ -109,7 +112,6 @@ private slots:
         timer.SetInterval(to);
         if (whileDisabled)
             timer.SetEnabled(true);
-        sinceChange.start();
 
         QVERIFY2(SpinUntil([&] { return !ticks.empty(); }, int(to) + 2000), "no tick came at about the new interval");
         QVERIFY2(ticks[0] >= qint64(to) * 1'000'000,
