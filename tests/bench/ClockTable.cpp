@@ -30,6 +30,8 @@ void Print(const ClockRow& row)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each run has folders of its own; these keep the application's start out of the user's.
+    FreshUserFolders home;
     QApplication app(argc, argv);
     ScopedTimeZone zone("Europe/Berlin");
     std::printf("Day: Monday 14 Dec 2026, Europe/Berlin. Fired = reminder windows asked for.\n");

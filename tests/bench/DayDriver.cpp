@@ -19,6 +19,7 @@
 #include "AccessibleControls.h"
 #include "AlarmSound.h"
 #include "Folders.h"
+#include "GivenUserFolders.h"
 #include "NextExec.h"
 #include "RegistryStore.h"
 #include "ScheduleValues.h"
@@ -215,6 +216,9 @@ std::string Shown(TDateTime moment)
 
 int main(int argc, char* argv[])
 {
+    // day.sh gives it fresh user folders: the day fills a store of 200 tasks.
+    if (!HasTestsOwnUserFolders())
+        return 2;
     UseGStreamerBackend();
     QApplication app(argc, argv);
     InstallAccessibleControls();

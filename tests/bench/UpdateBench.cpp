@@ -52,8 +52,9 @@ double TimeOneCheck(TPanelUpdate* page)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Before the application, which looks for the runtime folder as it starts.
     FreshUserFolders home;
+    QApplication app(argc, argv);
     LocalUpdateServer server;
     QString error;
     if (!server.Start(&error)) {

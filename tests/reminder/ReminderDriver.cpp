@@ -16,6 +16,7 @@
 #include "AccessibleControls.h"
 #include "EndSignals.h"
 #include "Folders.h"
+#include "GivenUserFolders.h"
 #include "MyCheckBox.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
@@ -105,11 +106,8 @@ int SnoozeOnEnd(const QString& runtime, const QString& title, int minutes)
 
 int main(int argc, char* argv[])
 {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-        if (qEnvironmentVariableIsEmpty(name)) {
-            std::fprintf(stderr, "%s must name a folder of the test's own\n", name);
-            return 2;
-        }
+    if (!HasTestsOwnUserFolders())
+        return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallAccessibleControls();

@@ -4,6 +4,7 @@
 // Usage: finish_kill_driver DELAY_MS [once]; the store is the one of the XDG folders given.
 #include "AccessibleControls.h"
 #include "Folders.h"
+#include "GivenUserFolders.h"
 #include "PanelMulti.h"
 #include "PanelMultiStep2.h"
 #include "RegistryStore.h"
@@ -20,11 +21,8 @@ using namespace horalux;
 int main(int argc, char* argv[])
 {
     // The store it saves into is the one of the folders the kill test made: never the user's.
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-        if (qEnvironmentVariableIsEmpty(name)) {
-            std::fprintf(stderr, "%s must name a folder of the test's own\n", name);
-            return 2;
-        }
+    if (!HasTestsOwnUserFolders())
+        return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2)
