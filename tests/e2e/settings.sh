@@ -45,13 +45,7 @@ problems=$(atspi unnamed "$app" label) || fail "what a screen reader cannot tell
 
 echo "- German chosen from the keyboard: the whole window changes at once, the page stays"
 # From the keyboard alone: Tab to the language list (a list is read by the entry it shows).
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-for _ in $(seq 40); do
-  [ "$(atspi focused "$app" 2>/dev/null)" = 'combo box "english"' ] && break
-  xdotool key Tab
-  sleep 0.2
-done
-[ "$(atspi focused "$app" 2>/dev/null)" = 'combo box "english"' ] || fail "Tab never reached the language list"
+tab_to "$app" "$window" 'combo box "english"'
 for key in Up Down; do
   showing "page tab" Einstellungen && break
   xdotool key "$key"

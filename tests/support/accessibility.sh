@@ -52,3 +52,16 @@ atspi_state_has() {
 }
 
 start_accessibility_bus
+
+# tab_to PID WINDOW DESCRIPTION: presses Tab in that window until the focus is on the object a
+# screen reader describes so (`atspi focused`, e.g. 'combo box "english"'), as a keyboard user
+# does; fails after 40 presses.
+tab_to() {
+  xdotool windowactivate --sync "$2" >/dev/null 2>&1 || true
+  for _ in $(seq 40); do
+    [ "$(atspi focused "$1" 2>/dev/null)" = "$3" ] && return 0
+    xdotool key Tab
+    sleep 0.2
+  done
+  fail "Tab never reached $3"
+}
