@@ -78,6 +78,18 @@ xdotool key Escape
 wait_until 10 bash -c "! kill -0 $reminder" || fail "the reminder did not close on Escape"
 stop_installed
 
+echo "- the session starts it hidden when it should start minimised; the menu entry brings it up"
+entry_command() { sed -n 's/^Exec=//p' "$ROOTFS/$1"; }
+store add "$ROOT" StartMinimized bool 1
+launch session "$ROOTFS$(entry_command etc/xdg/autostart/horalux.desktop)"
+sleep 1.5
+kill -0 "$session" 2>/dev/null || fail "the autostart entry's horalux did not keep running"
+main_window_hidden || fail "StartMinimized showed the window at the session's start"
+"$ROOTFS$(entry_command usr/share/applications/horalux.desktop)"
+wait_until 10 main_window_shown || fail "starting it from the menu did not bring its window up"
+"$ROOTFS/usr/bin/horalux" /exit
+wait "$session"
+
 echo "- nothing written beside the programs"
 # The traces saw both programs read their files there: the sound, and the language file twice.
 grep -q "\"$BIN/sounds/Alarm1.mp3\"" "$WORK/second.trace" || fail "the trace missed the sound"
@@ -88,4 +100,3 @@ for trace in "$WORK/first.trace" "$WORK/second.trace"; do
   [ -z "$written" ] || fail "written beside the programs: $written"
 done
 echo "screenshots in $SHOTS"
-echo "PASS"
