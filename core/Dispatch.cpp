@@ -126,6 +126,14 @@ bool PendingWrites::Holds(std::string_view tag) const
     return std::any_of(writes_.begin(), writes_.end(), [&](const Entry& entry) { return SameTitle(entry.tag, tag); });
 }
 
+std::vector<std::string> PendingWrites::Tags() const
+{
+    std::vector<std::string> tags;
+    for (const Entry& entry : writes_)
+        tags.push_back(entry.tag);
+    return tags;
+}
+
 void SaveSchedule(const ScheduleChange& change)
 {
     // One transaction: a kill between the two moments, or another program's write between the

@@ -49,6 +49,8 @@ public:
 
     bool Holds(std::string_view tag) const;
     bool Empty() const { return writes_.empty(); }
+    // The tags of the writes that wait, in order.
+    std::vector<std::string> Tags() const;
 
 private:
     struct Entry {

@@ -5,6 +5,7 @@
 #include "AlarmSound.h"
 #include "Dispatch.h"
 #include "MyTimer.h"
+#include "RegistryStore.h"
 #include "ReminderLaunch.h"
 #include "RunTimeTexts.h"
 #include "SoundList.h"
@@ -114,6 +115,25 @@ void TFormMain::ReportUnsaved(const QString& reason)
 {
     StoreRetryTimer->start();
     ReportFault(Text(txNotSaved).arg(reason) + "\n" + Text(txRetrying));
+}
+
+bool TFormMain::SaveWaitingWrites(int storeWaitMs)
+{
+    StoreRetryTimer->stop();
+    if (PendingStoreWrites.Empty())
+        return true;
+    RegistryStore::UseBusyTimeout(storeWaitMs);
+    try {
+        if (PendingStoreWrites.Retry())
+            return true;
+    } catch (const std::exception& e) {
+        qCritical("Horalux could not save its data: %s", e.what());
+    }
+    QStringList lost;
+    for (const std::string& tag : PendingStoreWrites.Tags())
+        lost << QString::fromStdString(tag);
+    qCritical("Horalux ended while the store refused its changes to: %s", qPrintable(lost.join(", ")));
+    return false;
 }
 
 void TFormMain::CreateStoreRetry()

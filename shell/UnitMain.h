@@ -111,6 +111,10 @@ public:
     void WriteToStore(std::string tag, std::function<void()> write);
     // The store has begun to refuse writes: tell the user once and try again every few seconds.
     void ReportUnsaved(const QString& reason);
+    // The program ends: the writes that wait get a last try, given the store for up to
+    // `storeWaitMs`. What the store still refuses is named on stderr, as no one may be there to
+    // read a window. True when nothing was left unsaved.
+    bool SaveWaitingWrites(int storeWaitMs);
 
     // Runs an event handler so that no exception leaves it: what went wrong is reported and the
     // program runs on. Every handler that can touch the store runs this way.

@@ -97,5 +97,9 @@ int main(int argc, char* argv[])
     RegistryStore::UseBusyTimeout(RunningStoreWaitMs);
     ReportFirstPaint(&form);
     form.ShowAfterStart();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // However it ends (the tray, a signal, the session), what the store refused while the program
+    // ran gets a last chance, as long as a start would wait for the store.
+    form.SaveWaitingWrites(StartUpStoreWaitMs);
+    return code;
 }

@@ -32,6 +32,10 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 using namespace horalux;
 using horalux::test::SpinUntil;
 
@@ -175,6 +179,31 @@ private slots:
             QVERIFY(!StoredBool(AppSettings::CheckUpdate));
         }
         QVERIFY(SpinUntil([] { return StoredBool(AppSettings::StartMinimized) == std::optional(false); }));
+        QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
+        QVERIFY(form->PendingStoreWrites.Empty());
+    }
+
+    // However the program ends, what waits gets a last try: a lock held throughout leaves it
+    // waiting (and named), a lock let go within the wait lets it land.
+    void AtTheEndWaitingWritesGetALastTry()
+    {
+        RegistryStore::UseBusyTimeout(50);
+        Start();
+        form->StoreRetryTimer->setInterval(600'000);  // no try in between but the last ones
+        TPanelSettings* page = OpenPage();
+        std::optional<StoreWriteLock> lock(std::in_place, Folders::StoreFile());
+        QTest::mouseClick(page->MyCheckBoxSettingsUpdate, Qt::LeftButton);
+        QVERIFY(!form->SaveWaitingWrites(100));
+        QCOMPARE(form->PendingStoreWrites.Tags(), std::vector<std::string>{std::string(keys::Root)});
+        QVERIFY(!StoredBool(AppSettings::CheckUpdate));
+
+        std::thread otherProgram([&lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lock.reset();
+        });
+        const bool saved = form->SaveWaitingWrites(10'000);
+        otherProgram.join();
+        QVERIFY(saved);
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
         QVERIFY(form->PendingStoreWrites.Empty());
     }
