@@ -51,4 +51,9 @@ atspi_state_has() {
   [[ " $states " == *" $4 "* ]]
 }
 
+# atspi_text_is PID ROLE NAME TEXT: whether that object holds that text now. Keys typed go through
+# the display, actions through the accessibility bus: an action may overtake keys typed before it,
+# so a test waits for what it typed to arrive before it acts on it.
+atspi_text_is() { [ "$(atspi text "$1" "$2" "$3")" = "$4" ]; }
+
 start_accessibility_bus
