@@ -12,20 +12,30 @@ window_position() {
   echo "$X,$Y"
 }
 
-# drag WINDOW FROM_X FROM_Y: drags by 60,40 pixels from a point of the window.
-drag() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+# drag_moves WINDOW FROM_X FROM_Y SECONDS: presses at a point of the window and moves the pointer
+# on a pixel at a time until the window follows, or for SECONDS; then lets go. Whether the window
+# moved. The program asks the window manager to move the window once it has handled the press:
+# the slower it runs, the later, and a button let go before then starts no move.
+drag_moves() {
+  local window=$1 before moved=1
+  before=$(window_position "$window")
+  eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + $2)) $((Y + $3)) mousedown 1
-  sleep 0.2
-  xdotool mousemove_relative --sync 30 20
-  sleep 0.1
+  wait_until "$4" pointer_moves "$window" "$before" && moved=0
   xdotool mousemove_relative --sync 30 20 mouseup 1
-  sleep 0.5
+  return $moved
 }
 
-shoot() {
-  local window=$1 name=$2
-  import -window "$window" "$SHOTS/$name.png"
+window_rests() {  # window_rests WINDOW: it stays where it is for a moment
+  local before
+  before=$(window_position "$1")
+  sleep 0.3
+  [ "$(window_position "$1")" = "$before" ]
+}
+
+pointer_moves() {  # pointer_moves WINDOW BEFORE: a step on; whether the window has left BEFORE
+  xdotool mousemove_relative --sync 1 1
+  [ "$(window_position "$1")" != "$2" ]
 }
 
 for scale in 1 2; do
@@ -33,38 +43,39 @@ for scale in 1 2; do
   QT_SCALE_FACTOR=$scale launch pid "$BIN/horalux"
   wait_until 10 windows_of "$pid" Horalux || fail "no window at scale $scale"
   window=$(windows_of "$pid" Horalux | head -1)
-  sleep 0.5
   s=$scale
 
-  before=$(window_position "$window")
-  drag "$window" $((300 * s)) $((20 * s))
-  after=$(window_position "$window")
-  [ "$before" != "$after" ] || fail "dragging the background did not move the window (scale $scale)"
-
-  drag "$window" $((235 * s)) $((55 * s))  # on the middle tab
-  [ "$(window_position "$window")" = "$after" ] || fail "dragging a tab moved the window (scale $scale)"
-  drag "$window" $((300 * s)) $((250 * s))  # on the content panel
-  [ "$(window_position "$window")" = "$after" ] || fail "dragging a panel moved the window (scale $scale)"
+  drag_moves "$window" $((300 * s)) $((20 * s)) 15 ||
+    fail "dragging the background did not move the window (scale $scale)"
+  # The window comes to rest once the button is up; a drag elsewhere must leave it there.
+  wait_until 5 window_rests "$window" || fail "the window kept moving after the drag (scale $scale)"
+  drag_moves "$window" $((235 * s)) $((55 * s)) 2 &&  # on the middle tab
+    fail "dragging a tab moved the window (scale $scale)"
+  drag_moves "$window" $((300 * s)) $((250 * s)) 2 &&  # on the content panel
+    fail "dragging a panel moved the window (scale $scale)"
 
   eval "$(xdotool getwindowgeometry --shell "$window")"
+  # The first tab is the one shown at start; each other one must change the picture.
+  previous=
   for tab in 85:single 235:multi 385:settings; do
     xdotool mousemove $((X + ${tab%%:*} * s)) $((Y + 55 * s)) click 1
     xdotool mousemove $((X + 300 * s)) $((Y + 300 * s))
-    sleep 0.3
-    shoot "$window" "main-scale$scale-tab-${tab##*:}"
+    shot=$SHOTS/main-scale$scale-tab-${tab##*:}.png
+    if [ -z "$previous" ]; then
+      sleep 0.3
+      shoot "$window" "$shot"
+    else
+      shoot_until 15 other "$previous" "$window" "$shot" || fail "the tabs look the same pressed (scale $scale)"
+    fi
+    previous=$shot
   done
   xdotool mousemove $((X + 555 * s)) $((Y + 10 * s))
-  sleep 0.3
-  shoot "$window" "main-scale$scale-help-hovered"
+  shoot_until 15 other "$previous" "$window" "$SHOTS/main-scale$scale-help-hovered.png" ||
+    fail "the help button does not look hovered (scale $scale)"
   xdotool mousedown 1
-  sleep 0.3
-  shoot "$window" "main-scale$scale-help-pressed"
-  xdotool mousemove $((X + 300 * s)) $((Y + 300 * s)) mouseup 1  # released elsewhere: no click
-
-  cmp -s "$SHOTS/main-scale$scale-tab-single.png" "$SHOTS/main-scale$scale-tab-multi.png" &&
-    fail "the tabs look the same pressed (scale $scale)"
-  cmp -s "$SHOTS/main-scale$scale-help-hovered.png" "$SHOTS/main-scale$scale-help-pressed.png" &&
+  shoot_until 15 other "$SHOTS/main-scale$scale-help-hovered.png" "$window" "$SHOTS/main-scale$scale-help-pressed.png" ||
     fail "the help button looks the same hovered and pressed (scale $scale)"
+  xdotool mousemove $((X + 300 * s)) $((Y + 300 * s)) mouseup 1  # released elsewhere: no click
 
   "$BIN/horalux" /exit
   wait "$pid"

@@ -48,12 +48,12 @@ echo "- overdue by a minute at start: fired with Fetch, dropped silently without
 : >"$WORK/reminders.log"
 stored_countdown -60 1
 start_app
-wait_until 5 grep -q "/single" "$WORK/reminders.log" || fail "an overdue countdown with Fetch did not fire"
+wait_until 15 grep -q "/single" "$WORK/reminders.log" || fail "an overdue countdown with Fetch did not fire"
 stop_app
 : >"$WORK/reminders.log"
 stored_countdown -60 0
 start_app
-wait_until 5 exec_is_zero || fail "the dropped countdown kept its Exec"
+wait_until 15 exec_is_zero || fail "the dropped countdown kept its Exec"
 sleep 1
 [ ! -s "$WORK/reminders.log" ] || fail "an overdue countdown without Fetch fired"
 logged "sound started" && fail "an overdue countdown without Fetch sounded"
@@ -65,7 +65,7 @@ stored_countdown 2 0
 store add "$SINGLE" Soundfile string "$WORK/missing/alarm.mp3"
 start_app
 wait_until 10 grep -q "/single" "$WORK/reminders.log" || fail "the reminder was not started after a failing sound"
-wait_until 5 exec_is_zero || fail "Exec was not reset after a failing sound"
+wait_until 15 exec_is_zero || fail "Exec was not reset after a failing sound"
 sleep 2  # the player may report a bad file more than once
 [ "$(grep -c "konnte nicht abgespielt werden" "$WORK/alerts.log")" -eq 1 ] ||
   fail "the failing sound was not reported exactly once: $(cat "$WORK/alerts.log")"
@@ -78,28 +78,29 @@ window=$(windows_of "$app" Horalux | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 300)) $((Y + 460))  # nowhere in particular: no button looks hovered
 sleep 0.3
-import -window "$window" -crop 196x48+421+78 "$WORK/idle-display.png"
-import -window "$window" -crop 204x29+415+134 "$WORK/idle-buttons.png"
+DISPLAY_CROP=196x48+421+78 BUTTONS_CROP=204x29+415+134
+shoot "$window" "$WORK/idle-display.png" $DISPLAY_CROP
+shoot "$window" "$WORK/idle-buttons.png" $BUTTONS_CROP
 # Into the minutes field (61 to 125 across): the focus is not there at start, the first tab has it.
 xdotool mousemove $((X + 90)) $((Y + 70 + 100 + 38)) click --repeat 3 1
 xdotool key ctrl+a type 1
+wait_until 15 atspi_text_is "$app" "spin button" "In … Minuten" 1 ||
+  fail "the minutes field does not hold 1: $(atspi text "$app" "spin button" "In … Minuten")"
 atspi press "$app" "push button" Starten >/dev/null || fail "Starten has no action"
-sleep 1.5
-store query "$SINGLE" | grep -q "^Minutes	int	1\$" || fail "Start did not store one minute: $(store query "$SINGLE")"
+one_minute_stored() { store query "$SINGLE" | grep -q "^Minutes	int	1\$"; }
+wait_until 15 one_minute_stored || fail "Start did not store one minute: $(store query "$SINGLE")"
 xdotool mousemove $((X + 300)) $((Y + 460))
-sleep 0.3
-import -window "$window" -crop 204x29+415+134 "$WORK/running-buttons.png"
-cmp -s "$WORK/idle-buttons.png" "$WORK/running-buttons.png" && fail "Start and Stop look the same while running"
+shoot_until 15 other "$WORK/idle-buttons.png" "$window" "$WORK/running-buttons.png" $BUTTONS_CROP ||
+  fail "Start and Stop look the same while running"
 mkdir -p "$(dirname "$BIN")/screenshots"
 import -window "$window" "$(dirname "$BIN")/screenshots/countdown-running.png"
 wait_until 70 grep -q "/single" "$WORK/reminders.log" || fail "the one-minute countdown did not fire"
 wait_until 15 logged "sound ended" || fail "the sound did not play to its end"
 xdotool mousemove $((X + 300)) $((Y + 460))
-sleep 0.5
-import -window "$window" -crop 196x48+421+78 "$WORK/after-display.png"
-import -window "$window" -crop 204x29+415+134 "$WORK/after-buttons.png"
-cmp -s "$WORK/idle-display.png" "$WORK/after-display.png" || fail "the display did not return to 00:00:00"
-cmp -s "$WORK/idle-buttons.png" "$WORK/after-buttons.png" || fail "Start and Stop did not return to Start enabled"
+shoot_until 15 same "$WORK/idle-display.png" "$window" "$WORK/after-display.png" $DISPLAY_CROP ||
+  fail "the display did not return to 00:00:00"
+shoot_until 15 same "$WORK/idle-buttons.png" "$window" "$WORK/after-buttons.png" $BUTTONS_CROP ||
+  fail "Start and Stop did not return to Start enabled"
 exec_is_zero || fail "Exec was not reset"
 stop_app
 echo "PASS"

@@ -46,19 +46,20 @@ problems=$(atspi unnamed "$app" label) || fail "what a screen reader cannot tell
 echo "- German chosen from the keyboard: the whole window changes at once, the page stays"
 # From the keyboard alone: Tab to the language list (a list is read by the entry it shows).
 tab_to "$app" "$window" 'combo box "english"'
+# Up or Down, whichever way deutsch lies: the second key only when the first has left english
+# chosen, else it would choose english again.
 for key in Up Down; do
-  showing "page tab" Einstellungen && break
   xdotool key "$key"
-  sleep 0.3
+  wait_until 5 focus_moved_from "$app" 'combo box "english"' && break
 done
-wait_until 5 showing "page tab" Einstellungen || fail "choosing deutsch left the tabs in English"
+wait_until 15 showing "page tab" Einstellungen || fail "choosing deutsch left the tabs in English"
 for entry in "page tab|Einmalige Aufgabe" "page tab|Aufgabenliste" "push button|Minimieren" \
   "push button|In den Infobereich schließen" "link|Horalux im Web" \
   "check box|Bei Programmstart auf neue Version prüfen" "check box|Programmfenster minimiert starten"; do
   showing "${entry%%|*}" "${entry#*|}" || fail "no ${entry%%|*} \"${entry#*|}\" after choosing deutsch"
 done
 showing "combo box" deutsch || fail "the settings page did not stay open with deutsch chosen"
-wait_until 5 language_stored deutsch || fail "deutsch was not stored"
+wait_until 15 language_stored deutsch || fail "deutsch was not stored"
 shot deutsch-5-settings
 press "page tab" Aufgabenliste
 wait_until 5 showing "push button" Hinzufügen || fail "the task list is not German"

@@ -51,17 +51,26 @@ atspi_state_has() {
   [[ " $states " == *" $4 "* ]]
 }
 
-start_accessibility_bus
+# atspi_text_is PID ROLE NAME TEXT: whether that object holds that text now. Keys typed go through
+# the display, actions through the accessibility bus: an action may overtake keys typed before it,
+# so a test waits for what it typed to arrive before it acts on it.
+atspi_text_is() { [ "$(atspi text "$1" "$2" "$3")" = "$4" ]; }
 
 # tab_to PID WINDOW DESCRIPTION: presses Tab in that window until the focus is on the object a
 # screen reader describes so (`atspi focused`, e.g. 'combo box "english"'), as a keyboard user
-# does; fails after 40 presses.
+# does; fails after 40 presses. Each Tab is waited for until the focus has moved: a Tab pressed
+# while the one before is still on its way would step past the object.
 tab_to() {
+  local before
   xdotool windowactivate --sync "$2" >/dev/null 2>&1 || true
   for _ in $(seq 40); do
-    [ "$(atspi focused "$1" 2>/dev/null)" = "$3" ] && return 0
+    before=$(atspi focused "$1" 2>/dev/null) || true
+    [ "$before" = "$3" ] && return 0
     xdotool key Tab
-    sleep 0.2
+    wait_until 15 focus_moved_from "$1" "$before" || fail "Tab did not move the focus from $before"
   done
   fail "Tab never reached $3"
 }
+focus_moved_from() { [ "$(atspi focused "$1" 2>/dev/null)" != "$2" ]; }
+
+start_accessibility_bus

@@ -107,6 +107,24 @@ wait_until() {
   return 1
 }
 
+# shoot WINDOW FILE [CROP]: a picture of the window, or of its part CROP (WIDTHxHEIGHT+X+Y).
+shoot() { import -window "$1" ${3:+-crop "$3"} "$2"; }
+
+# shoot_until SECONDS same|other REFERENCE WINDOW FILE [CROP]: takes the picture again and again
+# until it is the same as the picture REFERENCE, or other than it; 1 if it never is. A program
+# paints what it was told a moment later, and the slower it runs, the later: a picture taken
+# after a fixed pause may show the moment before.
+shoot_until() {
+  local seconds=$1
+  shift
+  wait_until "$seconds" picture_is "$@"
+}
+
+picture_is() {  # picture_is same|other REFERENCE WINDOW FILE [CROP]
+  shoot "${@:3}" || return 1
+  if cmp -s "$2" "$4"; then [ "$1" = same ]; else [ "$1" = other ]; fi
+}
+
 store() { "$BIN/horalux-store" "$@"; }
 
 # moment SECONDS: local time SECONDS from now (negative for the past), as the store tool reads it.
