@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <utility>
 
 namespace horalux {
@@ -14,7 +16,12 @@ void UseGStreamerBackend()
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 }
 
-TAlarmSound::TAlarmSound(QObject* parent) : QObject(parent) {}
+TAlarmSound::TAlarmSound(QObject* parent, QString playerProgram)
+    : QObject(parent),
+      program_(playerProgram.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/horalux-sound")
+                                       : std::move(playerProgram))
+{
+}
 
 TAlarmSound::~TAlarmSound()
 {
@@ -43,14 +50,17 @@ bool TAlarmSound::IsPlaying() const
     return player_ && playing_;
 }
 
-// A player program per play also keeps the two troubles of the back end out of this program: a
-// player that failed blocks its thread for a second when it is stopped or given the next file,
-// and one given a file by name can race its own decoder (both in SoundMain.cpp).
+// A player program per play also keeps the troubles of the media back end out of this program. A
+// player that failed blocks its thread for a second when it is stopped or given the next file;
+// the player program never does either, it ends, and this program ends a play by killing it,
+// which waits for nothing. How it keeps its decoder from racing it is in SoundMain.cpp.
 void TAlarmSound::OpenPlayer(const QString& file)
 {
     auto* player = new QProcess(this);
-    player->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/horalux-sound"));
+    player->setProgram(program_);
     player->setArguments({QFileInfo(file).absoluteFilePath()});
+    // A sound, a long piece of music perhaps, stops when this program goes, however it goes.
+    player->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // Its complaints about the missing sound device are the media library's, not ours.
     player->setStandardErrorFile(QProcess::nullDevice());
     connect(player, &QProcess::readyReadStandardOutput, this, [this, file] { ReadPlayer(file); });

@@ -24,7 +24,8 @@ void UseGStreamerBackend();
 class TAlarmSound : public QObject {
     Q_OBJECT
 public:
-    explicit TAlarmSound(QObject* parent = nullptr);
+    // `playerProgram`: the program that plays each sound; empty for horalux-sound beside this one.
+    explicit TAlarmSound(QObject* parent = nullptr, QString playerProgram = {});
     ~TAlarmSound() override;
 
     // Stops what plays, opens `file` and starts it; returns at once.
@@ -49,6 +50,7 @@ private:
     void DropPlayer();
     void Report(const QString& file, const QString& reason);
 
+    QString program_;
     QProcess* player_ = nullptr;
     bool playing_ = false;
     bool finished_ = false;

@@ -1,7 +1,8 @@
 // The alarm player played over and over: the bundled sounds in turn, each held for a while or to
 // its end, now and then a file that is no sound at all. Prints resident memory, descriptors and
 // threads after every hundred plays, so that a leak (growth by about as much each hundred) can be
-// told from caches that fill once and stay. Prints figures; it passes or fails nothing.
+// told from caches that fill once and stay, and how long the sounds of those hundred took from the
+// call to playing (mean and most). Prints figures; it passes or fails nothing.
 //
 // Usage: sound_bench [--plays N] [--hold MS] [--bad-every K]
 //   --hold MS      cut each sound off MS ms after it started; 0 plays each to its end (default 300)
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -109,31 +111,44 @@ int main(int argc, char* argv[])
     QObject::connect(&sound, &TAlarmSound::PlaybackFinished, [&] { ++finished; });
     QObject::connect(&sound, &TAlarmSound::PlaybackFailed, [&] { ++failed; });
 
-    std::printf("plays  RSS kB  fds  threads  finished  failed  never played  s\n");
+    std::printf("plays  RSS kB  fds  threads  finished  failed  never played  to playing ms (mean, most)  s\n");
     const Usage start = Measure();
     Usage hundred{};
     QElapsedTimer clock;
     clock.start();
+    qint64 startSumMs = 0, startMostMs = 0;
+    int started = 0;
     for (int i = 1; i <= plays; ++i) {
         const bool isBad = badEvery > 0 && i % badEvery == 0;
         const int endedBefore = finished + failed;
+        const auto ended = [&] { return finished + failed > endedBefore; };
+        QElapsedTimer startClock;
+        startClock.start();
         sound.PlayAlarmSound(isBad ? bad : sounds[i % sounds.size()]);
         if (isBad) {
-            SpinUntil([&] { return finished + failed > endedBefore; });
-        } else if (!SpinUntil([&] { return sound.IsPlaying() || finished + failed > endedBefore; })) {
+            SpinUntil(ended);
+        } else if (!SpinUntil([&] { return sound.IsPlaying() || ended(); }) || !sound.IsPlaying()) {
             ++silent;
-        } else if (holdMs > 0) {
-            Spin(holdMs);
         } else {
-            SpinUntil([&] { return finished + failed > endedBefore; });
+            const qint64 toPlayingMs = startClock.elapsed();
+            ++started;
+            startSumMs += toPlayingMs;
+            startMostMs = std::max(startMostMs, toPlayingMs);
+            if (holdMs > 0)
+                Spin(holdMs);
+            else
+                SpinUntil(ended);
         }
         if (i % 100 == 0) {
             // The players dropped last go on the next turns of the event loop.
             Spin(200);
             const Usage now = Measure();
-            std::printf("%5d  %6ld  %3d  %7d  %8d  %6d  %12d  %.0f\n", i, now.rssKb, now.fds, now.threads, finished,
-                        failed, silent, clock.elapsed() / 1000.0);
+            std::printf("%5d  %6ld  %3d  %7d  %8d  %6d  %12d  %13.0f %5lld  %.0f\n", i, now.rssKb, now.fds, now.threads,
+                        finished, failed, silent, started ? double(startSumMs) / started : 0.0,
+                        static_cast<long long>(startMostMs), clock.elapsed() / 1000.0);
             std::fflush(stdout);
+            startSumMs = startMostMs = 0;
+            started = 0;
             if (i == 100)
                 hundred = now;
         }
