@@ -1,6 +1,8 @@
 // horalux-sound FILE: plays one alarm sound to its end and exits. The alarm player (TAlarmSound)
 // starts one for each play, so that whatever the media library keeps of a play goes when the play
-// ends; the Qt 6.4 GStreamer back end keeps every tag list it is sent, about 15 kB per MP3 played.
+// ends: the Qt 6.4 GStreamer back end takes a reference to the tag list of every tag message of its
+// pipeline and never gives it back, thirteen for one of our MP3s played to its end (about 15 kB),
+// whether the player is new or used before.
 //
 // Talks to its starter on standard output, a line each: "playing" once the sound is heard, then
 // "finished" (exit code 0) when it has played to its end, or "failed REASON" (exit code 1) when the
