@@ -1,11 +1,11 @@
 #include "AlarmSound.h"
 
-#include <QAudioOutput>
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QProcess>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <utility>
 
 namespace horalux {
@@ -16,9 +16,17 @@ void UseGStreamerBackend()
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 }
 
-TAlarmSound::TAlarmSound(QObject* parent) : QObject(parent) {}
+TAlarmSound::TAlarmSound(QObject* parent, QString playerProgram)
+    : QObject(parent),
+      program_(playerProgram.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/horalux-sound")
+                                       : std::move(playerProgram))
+{
+}
 
-TAlarmSound::~TAlarmSound() = default;
+TAlarmSound::~TAlarmSound()
+{
+    DropPlayer();
+}
 
 void TAlarmSound::PlayAlarmSound(const QString& file)
 {
@@ -34,69 +42,96 @@ void TAlarmSound::PlayAlarmSound(const QString& file)
 
 void TAlarmSound::Stop()
 {
-    if (player_)
-        player_->stop();
+    DropPlayer();
 }
 
 bool TAlarmSound::IsPlaying() const
 {
-    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    return player_ && playing_;
 }
 
-// Each play gets a player of its own rather than handing the next file to the old one: a player
-// that failed blocks the GUI thread for a second when it is stopped or given the next file, while
-// the back end waits for a pipeline that will never get going. A new player costs a few
-// milliseconds; dropping one costs nothing.
+// A player program per play also keeps the troubles of the media back end out of this program. A
+// player that failed blocks its thread for a second when it is stopped or given the next file;
+// the player program never does either, it ends, and this program ends a play by killing it,
+// which waits for nothing. How it keeps its decoder from racing it is in SoundMain.cpp.
 void TAlarmSound::OpenPlayer(const QString& file)
 {
-    auto* player = new QMediaPlayer(this);
-    player->setAudioOutput(new QAudioOutput(player));
-    // The player names its trouble through its error and through its media status, each often
-    // more than once for one file: the first complaint drops the player, which silences the rest.
-    connect(player, &QMediaPlayer::errorOccurred, this, [this, file](QMediaPlayer::Error error, const QString& text) {
-        if (error != QMediaPlayer::NoError)
-            PlayerFailed(file, text);
-    });
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player, file](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::InvalidMedia)
-            PlayerFailed(file, player->errorString());
-        else if (status == QMediaPlayer::EndOfMedia)
-            emit PlaybackFinished(file);
+    auto* player = new QProcess(this);
+    player->setProgram(program_);
+    player->setArguments({QFileInfo(file).absoluteFilePath()});
+    // A sound, a long piece of music perhaps, stops when this program goes, however it goes.
+    player->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // Its complaints about the missing sound device are the media library's, not ours.
+    player->setStandardErrorFile(QProcess::nullDevice());
+    connect(player, &QProcess::readyReadStandardOutput, this, [this, file] { ReadPlayer(file); });
+    connect(player, &QProcess::finished, this, [this, file] { PlayerEnded(file); });
+    connect(player, &QProcess::errorOccurred, this, [this, player, file](QProcess::ProcessError error) {
+        // A player that started and then went wrong ends too, and is dealt with there.
+        if (error == QProcess::FailedToStart) {
+            failure_ = QStringLiteral("the sound player cannot start: ") + player->errorString();
+            PlayerEnded(file);
+        }
     });
     player_ = player;
+    playing_ = finished_ = false;
+    failure_.clear();
+    player->start(QIODevice::ReadOnly);
+}
 
-    // The player reads the file through a device rather than by its name. Given a name, the Qt
-    // 6.4 back end starts decoding on threads of its own while the GUI thread is still inside
-    // setSource, which then seeks to the start of a stream whose length it does not know yet.
-    // When the decoder wins that race (a busy machine), the stream ends at 0 and the alarm stays
-    // silent, or the two threads lock each other up for good. Data from a device reaches the
-    // decoder only through the GUI thread's event loop, so nothing is decoded before setSource
-    // has returned.
-    auto* device = new QFile(file, player);
-    if (!device->open(QIODevice::ReadOnly)) {
-        PlayerFailed(file, device->errorString());
-        return;
+// The player's lines: see SoundMain.cpp.
+void TAlarmSound::ReadLines()
+{
+    while (player_->canReadLine()) {
+        const QString line = QString::fromUtf8(player_->readLine()).trimmed();
+        if (line == QLatin1String("playing"))
+            playing_ = true;
+        else if (line == QLatin1String("finished"))
+            finished_ = true;
+        else if (line.startsWith(QLatin1String("failed ")))
+            failure_ = line.mid(7);
     }
-    player->setSourceDevice(device, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-    player->play();
+}
+
+void TAlarmSound::ReadPlayer(const QString& file)
+{
+    ReadLines();
+    // The player ends right after either last line; there is nothing to wait for.
+    if (finished_ || !failure_.isEmpty())
+        PlayerEnded(file);
+}
+
+// The play is over, one way or another: told once, whichever of the player's signals comes first.
+void TAlarmSound::PlayerEnded(const QString& file)
+{
+    ReadLines();
+    QString reason = failure_;
+    if (!finished_ && reason.isEmpty())
+        reason = player_->exitStatus() == QProcess::CrashExit
+                     ? QStringLiteral("the sound player crashed")
+                     : QStringLiteral("the sound player ended with code %1").arg(player_->exitCode());
+    const bool played = finished_ && failure_.isEmpty();
+    DropPlayer();
+    if (played)
+        emit PlaybackFinished(file);
+    else
+        Report(file, reason);
 }
 
 void TAlarmSound::DropPlayer()
 {
     if (!player_)
         return;
-    QMediaPlayer* player = std::exchange(player_, nullptr);
+    QProcess* player = std::exchange(player_, nullptr);
+    playing_ = false;
     disconnect(player, nullptr, this, nullptr);
-    // Silent at once; the pipeline goes with the player on the next turn of the event loop. It is
-    // not deleted here, as this may run inside one of its own signals.
-    player->audioOutput()->setMuted(true);
-    player->deleteLater();
-}
-
-void TAlarmSound::PlayerFailed(const QString& file, const QString& reason)
-{
-    DropPlayer();
-    Report(file, reason.isEmpty() ? QStringLiteral("the player cannot play this file") : reason);
+    // Silent at once. The process object goes once the program has ended, so that nothing here
+    // waits for it; it is not deleted here, as this may run inside one of its own signals.
+    if (player->state() == QProcess::NotRunning) {
+        player->deleteLater();
+        return;
+    }
+    connect(player, &QProcess::finished, player, &QObject::deleteLater);
+    player->kill();
 }
 
 void TAlarmSound::Report(const QString& file, const QString& reason)

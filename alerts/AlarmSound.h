@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class QMediaPlayer;
+class QProcess;
 
 namespace horalux {
 
@@ -13,9 +13,10 @@ namespace horalux {
 void UseGStreamerBackend();
 
 // The program's alarm player (MediaPlayerSound), for the alarms of the countdown and the tasks
-// and the previews of both sound lists. It holds at most one media player with its audio output,
-// made for each play. Every play replaces whatever still sounds; a sound plays once to its end,
-// with no repetition and no waiting.
+// and the previews of both sound lists. Each play runs in a program of its own, horalux-sound
+// beside this one, which ends with the play: the media library keeps something of every play it
+// makes (see SoundMain.cpp), and a program that runs for months must not. Every play replaces
+// whatever still sounds; a sound plays once to its end, with no repetition and no waiting.
 //
 // A file that cannot be played never throws and never blocks: the failure is reported once per
 // play through PlaybackFailed, always after PlayAlarmSound has returned, so a firing goes on to
@@ -23,7 +24,8 @@ void UseGStreamerBackend();
 class TAlarmSound : public QObject {
     Q_OBJECT
 public:
-    explicit TAlarmSound(QObject* parent = nullptr);
+    // `playerProgram`: the program that plays each sound; empty for horalux-sound beside this one.
+    explicit TAlarmSound(QObject* parent = nullptr, QString playerProgram = {});
     ~TAlarmSound() override;
 
     // Stops what plays, opens `file` and starts it; returns at once.
@@ -42,11 +44,17 @@ signals:
 
 private:
     void OpenPlayer(const QString& file);
+    void ReadLines();
+    void ReadPlayer(const QString& file);
+    void PlayerEnded(const QString& file);
     void DropPlayer();
-    void PlayerFailed(const QString& file, const QString& reason);
     void Report(const QString& file, const QString& reason);
 
-    QMediaPlayer* player_ = nullptr;
+    QString program_;
+    QProcess* player_ = nullptr;
+    bool playing_ = false;
+    bool finished_ = false;
+    QString failure_;  // what the player said was wrong with the file, if it did
 };
 
 }  // namespace horalux

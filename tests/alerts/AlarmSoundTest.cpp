@@ -228,6 +228,48 @@ private slots:
         QVERIFY2(stallMs < 800, qPrintable(QString("the program stood still for %1 ms").arg(stallMs)));
     }
 
+    // The player program itself can go wrong: missing beside the program, ending without a word,
+    // crashing, or dying in the middle of a sound. Each is reported once, as a file that cannot
+    // play is, and nothing is left "playing".
+    void APlayerProgramThatFailsIsReportedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("script");  // empty: there is no player program
+        QTest::addColumn<QString>("reason");     // a word the report must hold
+        QTest::newRow("missing") << QByteArray() << "cannot start";
+        QTest::newRow("silent exit") << QByteArray("exit 3") << "code 3";
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$") << "crashed";
+        QTest::newRow("killed while playing") << QByteArray("echo playing; sleep 0.3; kill -KILL $$") << "crashed";
+        QTest::newRow("complaint") << QByteArray("echo playing; echo 'failed no decoder'; sleep 5") << "no decoder";
+    }
+    void APlayerProgramThatFailsIsReportedOnce()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath("player");
+        if (!script.isEmpty()) {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + script + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+
+        TAlarmSound sound(nullptr, program);
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        sound.PlayAlarmSound(Beep());
+        QCOMPARE(failed.count(), 0);  // never inside the call
+        QVERIFY(SpinUntil([&] { return failed.count() > 0; }));
+        Spin(kQuietMs);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), Beep());
+        QVERIFY2(failed.at(0).at(1).toString().contains(reason), qPrintable(failed.at(0).at(1).toString()));
+        QVERIFY(!sound.IsPlaying());
+        QCOMPARE(finished.count(), 0);
+    }
+
     // A play of a missing file still ends the sound before it, as any new play does.
     void AMissingFileStillCutsOffTheSoundBefore()
     {

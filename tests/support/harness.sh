@@ -165,12 +165,12 @@ press_return_in() {
   xdotool key Return
 }
 
-# app_with_recording_reminder DIR LOG: horalux, its language files and sounds in DIR of their own,
+# app_with_recording_reminder DIR LOG: horalux with its sound player, language files and sounds in DIR of their own,
 # beside a stand-in `reminder` that only appends "SECONDS.NANOS FOLDER ARGUMENTS" to LOG.
 app_with_recording_reminder() {
   local dir=$1 log=$2
   mkdir -p "$dir"
-  cp -r "$BIN/horalux" "$BIN"/*.ini "$BIN/sounds" "$dir/"
+  cp -r "$BIN/horalux" "$BIN/horalux-sound" "$BIN"/*.ini "$BIN/sounds" "$dir/"
   cat >"$dir/reminder" <<SCRIPT
 #!/bin/sh
 echo "\$(date +%s.%N) \$(pwd) \$*" >>"$log"
