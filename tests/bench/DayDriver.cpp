@@ -21,6 +21,7 @@
 #include "Folders.h"
 #include "GivenUserFolders.h"
 #include "NextExec.h"
+#include "ProcessUsage.h"
 #include "RegistryStore.h"
 #include "ScheduleValues.h"
 #include "StoreKeys.h"
@@ -35,7 +36,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -117,28 +117,6 @@ private:
     std::size_t next_ = 0;
 };
 
-struct Usage {
-    long rssKb = 0;
-    int fds = 0;
-    int threads = 0;
-    double cpuSeconds = 0;
-};
-
-Usage Measure()
-{
-    Usage usage;
-    QFile status("/proc/self/status");
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                usage.rssKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-    usage.fds = static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()) - 1;  // less the listing's own
-    usage.threads = static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    usage.cpuSeconds = self.ru_utime.tv_sec + self.ru_stime.tv_sec + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
-    return usage;
-}
 
 TaskSchedule ScheduleFor(int i, int slotCount)
 {
@@ -294,15 +272,15 @@ int main(int argc, char* argv[])
     std::printf("simulated %d h from %s, %d tasks, %zu moments, speed x%g\n", hours, Shown(startLocal).c_str(), count,
                 moments.size(), speed);
     std::printf("hour  RSS kB  fds  threads  CPU s (this hour)\n");
-    std::vector<Usage> hourly;
+    std::vector<ProcessUsage> hourly;
     const auto wallStart = std::chrono::steady_clock::now();
-    Usage before = Measure();
+    ProcessUsage before = MeasureThisProcess();
     QTimer sampler;
     sampler.setInterval(50);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const RealMs sim = clock.Sim();
         while (static_cast<int>(hourly.size()) < hours && sim >= start + static_cast<RealMs>(hourly.size() + 1) * 3'600'000) {
-            const Usage now = Measure();
+            const ProcessUsage now = MeasureThisProcess();
             std::printf("%4zu  %6ld  %3d  %7d  %.3f\n", hourly.size() + 1, now.rssKb, now.fds, now.threads,
                         now.cpuSeconds - (hourly.empty() ? before.cpuSeconds : hourly.back().cpuSeconds));
             std::fflush(stdout);
@@ -373,8 +351,8 @@ int main(int argc, char* argv[])
             remindersSeen = static_cast<int>(log.readAll().count("/task="));
     }
 
-    const Usage first = hourly.empty() ? before : hourly.front();
-    const Usage last = hourly.empty() ? before : hourly.back();
+    const ProcessUsage first = hourly.empty() ? before : hourly.front();
+    const ProcessUsage last = hourly.empty() ? before : hourly.back();
     double cpuMax = 0;
     for (std::size_t h = 1; h < hourly.size(); ++h)
         cpuMax = std::max(cpuMax, hourly[h].cpuSeconds - hourly[h - 1].cpuSeconds);

@@ -9,6 +9,7 @@
 //   --bad-every K  every K-th play is a file that is no sound (default 0: never)
 #include "AlarmSound.h"
 #include "PrivateHome.h"
+#include "ProcessUsage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace horalux;
 
@@ -49,25 +49,6 @@ bool SpinUntil(Done done, int limitMs = 10000)
 void Spin(int ms)
 {
     SpinUntil([] { return false; }, ms);
-}
-
-struct Usage {
-    long rssKb = 0;
-    int fds = 0;
-    int threads = 0;
-};
-
-Usage Measure()
-{
-    Usage usage;
-    QFile statm("/proc/self/statm");
-    if (statm.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = statm.readAll().split(' ');
-        usage.rssKb = fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-    }
-    usage.fds = static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()) - 1;
-    usage.threads = static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-    return usage;
 }
 
 int Option(const QStringList& args, const QString& name, int fallback)
@@ -112,8 +93,8 @@ int main(int argc, char* argv[])
     QObject::connect(&sound, &TAlarmSound::PlaybackFailed, [&] { ++failed; });
 
     std::printf("plays  RSS kB  fds  threads  finished  failed  never played  to playing ms (mean, most)  s\n");
-    const Usage start = Measure();
-    Usage hundred{};
+    const ProcessUsage start = MeasureThisProcess();
+    ProcessUsage hundred{};
     QElapsedTimer clock;
     clock.start();
     qint64 startSumMs = 0, startMostMs = 0;
@@ -142,7 +123,7 @@ int main(int argc, char* argv[])
         if (i % 100 == 0) {
             // The players dropped last go on the next turns of the event loop.
             Spin(200);
-            const Usage now = Measure();
+            const ProcessUsage now = MeasureThisProcess();
             std::printf("%5d  %6ld  %3d  %7d  %8d  %6d  %12d  %13.0f %5lld  %.0f\n", i, now.rssKb, now.fds, now.threads,
                         finished, failed, silent, started ? double(startSumMs) / started : 0.0,
                         static_cast<long long>(startMostMs), clock.elapsed() / 1000.0);
@@ -155,7 +136,7 @@ int main(int argc, char* argv[])
     }
     sound.Stop();
     Spin(500);
-    const Usage end = Measure();
+    const ProcessUsage end = MeasureThisProcess();
     std::printf("before the first play %ld kB; after 100 plays %ld kB; at the end %ld kB (%+ld kB since play 100, "
                 "%.1f kB per play)\n",
                 start.rssKb, hundred.rssKb, end.rssKb, end.rssKb - hundred.rssKb,
