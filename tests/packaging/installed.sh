@@ -12,9 +12,10 @@ USER_ID=nobody
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the test acts as the user $USER_ID" >&2; exit 77; }
 
-ROOTFS=$(mktemp -d /tmp/horalux-package-XXXXXX)
-trap 'rm -rf "$ROOTFS"' EXIT
-chmod 755 "$ROOTFS"
+SCRATCH=$(mktemp -d /tmp/horalux-package-XXXXXX)
+trap 'rm -rf "$SCRATCH"' EXIT
+chmod 755 "$SCRATCH"
+ROOTFS=$SCRATCH/root
 dpkg -x "$DEB" "$ROOTFS"
 cd "$ROOTFS"
 
@@ -57,12 +58,17 @@ echo "- nothing in the package may be written by a user"
 writable=$(find . -perm /022 ! -type l)
 [ -z "$writable" ] || fail "writable by others: $writable"
 
-# The user's own part runs as that user, with the test's folders made over to them.
-mkdir -p "$SHOTS"
-chown "$USER_ID" "$SHOTS"
+# The user's own part runs as that user, from copies of its scripts that the user may read (the
+# checkout may lie in a folder closed to them), taking its screenshots into a folder of theirs.
+mkdir -p "$SCRATCH/tests/packaging" "$SCRATCH/tests/shots" "$SHOTS"
+cp -r "$here/../support" "$SCRATCH/tests/"
+cp "$here/installed_run.sh" "$SCRATCH/tests/packaging/"
+chown "$USER_ID" "$SCRATCH/tests/shots"
 snapshot() { find . -printf '%p %m %s %T@\n' | sort; find . -type f -exec sha256sum {} + | sort; }
 before=$(snapshot)
 setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_ID")" --clear-groups \
-  env SHOTS="$SHOTS" bash "$here/installed_run.sh" "$ROOTFS"
+  env SHOTS="$SCRATCH/tests/shots" bash "$SCRATCH/tests/packaging/installed_run.sh" "$ROOTFS"
 [ "$before" = "$(snapshot)" ] || fail "the installed folders changed: $(diff <(echo "$before") <(snapshot))"
+cp "$SCRATCH"/tests/shots/*.png "$SHOTS/"
+echo "screenshots in $SHOTS"
 echo "PASS"

@@ -99,4 +99,3 @@ for trace in "$WORK/first.trace" "$WORK/second.trace"; do
   written=$(written_beside_programs "$trace")
   [ -z "$written" ] || fail "written beside the programs: $written"
 done
-echo "screenshots in $SHOTS"
