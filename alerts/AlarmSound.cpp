@@ -1,11 +1,10 @@
 #include "AlarmSound.h"
+#include "ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <utility>
 
 namespace horalux {
@@ -60,7 +59,7 @@ void TAlarmSound::OpenPlayer(const QString& file)
     player->setProgram(program_);
     player->setArguments({QFileInfo(file).absoluteFilePath()});
     // A sound, a long piece of music perhaps, stops when this program goes, however it goes.
-    player->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    EndWithThisProgram(*player);
     // Its complaints about the missing sound device are the media library's, not ours.
     player->setStandardErrorFile(QProcess::nullDevice());
     connect(player, &QProcess::readyReadStandardOutput, this, [this, file] { ReadPlayer(file); });
