@@ -98,17 +98,7 @@ stop_app
 echo "- from the keyboard alone: Tab to Starten, Space starts the countdown, Ctrl+Tab turns the tabs"
 start_app
 window=$(windows_of "$app" Horalux | head -1)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-# The focus as the accessibility layer reports it, after each Tab; 40 Tabs go round the window.
-: >"$WORK/focus-path"
-for _ in $(seq 40); do
-  atspi focused "$app" >>"$WORK/focus-path" 2>&1 || true
-  [ "$(tail -1 "$WORK/focus-path")" = 'push button "Starten"' ] && break
-  xdotool key Tab
-  sleep 0.2
-done
-[ "$(tail -1 "$WORK/focus-path")" = 'push button "Starten"' ] ||
-  fail "Tab never reached Starten; the focus went through:"$'\n'"$(uniq "$WORK/focus-path")"
+tab_to "$app" "$window" 'push button "Starten"'
 xdotool key space
 wait_until 5 exec_is_set || fail "Space on Starten stored no countdown: $(store query "$SINGLE" 2>&1)"
 xdotool key ctrl+Tab

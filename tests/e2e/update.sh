@@ -66,7 +66,8 @@ wait_until 10 showing "push button" Download || fail "the button does not offer 
 
 echo "- cancelled half-way: no message, the button says Download again, and the page checks again"
 update_sign horalux-setup.run
-update_behaviour '{"/horalux-setup.run": {"chunk_delay_ms": 100}}'
+# 80 blocks half a second apart: the cancel comes long before the end, also in a slow build.
+update_behaviour '{"/horalux-setup.run": {"chunk_delay_ms": 500}}'
 before=$(checks)
 press "push button" Download
 wait_until 20 dumped ' KB von 5120 heruntergeladen...' || fail "no progress: $(atspi dump "$app")"
@@ -80,13 +81,7 @@ showing label "Der Download ist fehlgeschlagen!" && fail "a cancel is no failure
 
 echo "- a signed installer, from the keyboard: it starts with its switches, and the program ends"
 update_behaviour '{}'
-xdotool windowactivate --sync "$(windows_of "$app" Horalux | head -1)" >/dev/null 2>&1 || true
-for _ in $(seq 40); do
-  [ "$(atspi focused "$app" 2>/dev/null)" = 'push button "Download"' ] && break
-  xdotool key Tab
-  sleep 0.2
-done
-[ "$(atspi focused "$app" 2>/dev/null)" = 'push button "Download"' ] || fail "Tab never reached the download button"
+tab_to "$app" "$(windows_of "$app" Horalux | head -1)" 'push button "Download"'
 xdotool key space
 wait_until 30 bash -c "! kill -0 $app 2>/dev/null" || fail "the program still runs"
 wait "$app" || fail "the program ended with $?"

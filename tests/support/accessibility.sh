@@ -58,18 +58,19 @@ atspi_text_is() { [ "$(atspi text "$1" "$2" "$3")" = "$4" ]; }
 
 # tab_to PID WINDOW DESCRIPTION: presses Tab in that window until the focus is on the object a
 # screen reader describes so (`atspi focused`, e.g. 'combo box "english"'), as a keyboard user
-# does; fails after 40 presses. Each Tab is waited for until the focus has moved: a Tab pressed
-# while the one before is still on its way would step past the object.
+# does; fails after 40 presses, naming where the focus went. Each Tab is waited for until the focus
+# has moved: a Tab pressed while the one before is still on its way would step past the object.
 tab_to() {
-  local before
+  local before path=""
   xdotool windowactivate --sync "$2" >/dev/null 2>&1 || true
   for _ in $(seq 40); do
     before=$(atspi focused "$1" 2>/dev/null) || true
     [ "$before" = "$3" ] && return 0
+    path+=$'\n'"$before"
     xdotool key Tab
     wait_until 15 focus_moved_from "$1" "$before" || fail "Tab did not move the focus from $before"
   done
-  fail "Tab never reached $3"
+  fail "Tab never reached $3; the focus went through:$path"
 }
 focus_moved_from() { [ "$(atspi focused "$1" 2>/dev/null)" != "$2" ]; }
 
