@@ -15,6 +15,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 SCRATCH=$(mktemp -d /tmp/horalux-package-XXXXXX)
 trap 'rm -rf "$SCRATCH"' EXIT
 chmod 755 "$SCRATCH"
+# Whatever runs here as root gets fresh user folders too; the user's part makes its own.
+. "$here/../support/user_folders.sh"
+use_fresh_user_folders "$SCRATCH/root-user"
 ROOTFS=$SCRATCH/root
 dpkg -x "$DEB" "$ROOTFS"
 cd "$ROOTFS"

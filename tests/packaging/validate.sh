@@ -3,6 +3,12 @@
 # (*.desktop) by desktop-file-validate, the software centres' description (*.metainfo.xml) by
 # appstreamcli without the network. Usage: validate.sh FILE...
 set -euo pipefail
+# The validators keep caches in the user's folders: fresh ones, removed at the end.
+folders=$(mktemp -d /tmp/horalux-validate-XXXXXX)
+trap 'rm -rf "$folders"' EXIT
+. "$(dirname "$0")/../support/user_folders.sh"
+use_fresh_user_folders "$folders"
+export XDG_CACHE_HOME=$folders/cache
 status=0
 for file; do
   case "$file" in

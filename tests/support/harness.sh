@@ -18,11 +18,8 @@ BIN=${BIN:-$(dirname "${BASH_SOURCE[0]}")/../../build/bin}
 BIN=$(cd "$BIN" && pwd)
 
 WORK=$(mktemp -d "/tmp/horalux-$(basename "$0" .sh)-XXXXXX")
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-# The version check at start asks this address instead of the maker's server: nothing listens
-# there, and no test reaches beyond this machine.
-export HORALUX_UPDATE_SERVER=https://127.0.0.1:9
+. "$(dirname "${BASH_SOURCE[0]}")/user_folders.sh"
+use_fresh_user_folders "$WORK"
 STORE_FILE=$XDG_CONFIG_HOME/Brenvik/Horalux/registry.db
 ROOT='\Software\Brenvik\Horalux'
 

@@ -5,9 +5,8 @@ set -euo pipefail
 export LC_ALL=C
 WORK=$(mktemp -d "/tmp/horalux-$(basename "$0" .sh)-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export HORALUX_UPDATE_SERVER=https://127.0.0.1:9  # the version check at start stays on this machine
+. "$(dirname "${BASH_SOURCE[0]}")/user_folders.sh"
+use_fresh_user_folders "$WORK"
 STORE_FILE=$XDG_CONFIG_HOME/Brenvik/Horalux/registry.db
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
