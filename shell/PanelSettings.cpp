@@ -48,7 +48,7 @@ TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
     RzLabelSettingsStart = PanelLabel(this, "RzLabelSettingsStart", " Programmstart", QRect(8, 164, 600, 18), true);
     MyCheckBoxSettingsStart = kit.CheckBox(this, "MyCheckBoxSettingsStart", "Programmfenster minimiert starten",
                                            QRect(16, 188, 590, 22));
-    MyCheckBoxSettingsStart->SetChecked(true);
+    // Unticked until the store says otherwise: a start without the stored value shows the window.
     RzLabelSettingsStartInfo = Explanation(
         this, "RzLabelSettingsStartInfo",
         "Minimiert das Programmfenster von Horalux beim Programmstart in den Windows-Infobereich.",
@@ -69,8 +69,8 @@ TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
 
     ApplyTexts();
 
-    connect(MyCheckBoxSettingsUpdate, &TMyCheckBox::clicked, this, &TPanelSettings::MyCheckBoxSettingsUpdateClick);
-    connect(MyCheckBoxSettingsStart, &TMyCheckBox::clicked, this, &TPanelSettings::MyCheckBoxSettingsUpdateClick);
+    for (TMyCheckBox* box : {MyCheckBoxSettingsUpdate, MyCheckBoxSettingsStart})
+        connect(box, &TMyCheckBox::clicked, this, form_.Guarded([this] { MyCheckBoxSettingsUpdateClick(); }));
     // Only a choice of the user's applies a language; filling the list changes nothing.
     connect(RzComboBoxSettingsLanguage, &QComboBox::activated, this,
             form_.Guarded([this] { RzComboBoxSettingsLanguageSelect(); }));

@@ -153,17 +153,18 @@ private slots:
     {
         Start();
         TPanelSettings* page = OpenPage();
-        // The very first start stores neither value, although both boxes show checked.
-        QVERIFY(page->MyCheckBoxSettingsUpdate->Checked() && page->MyCheckBoxSettingsStart->Checked());
+        // The very first start stores neither value; the boxes show what a missing value means:
+        // the check runs, the window shows.
+        QVERIFY(page->MyCheckBoxSettingsUpdate->Checked() && !page->MyCheckBoxSettingsStart->Checked());
         QVERIFY(!StoredBool(AppSettings::CheckUpdate) && !StoredBool(AppSettings::StartMinimized));
 
         QTest::mouseClick(page->MyCheckBoxSettingsUpdate, Qt::LeftButton);
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
-        QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(true));
+        QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(false));
 
         QTest::mouseClick(page->MyCheckBoxSettingsStart, Qt::LeftButton);
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
-        QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(false));
+        QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(true));
     }
 
     void ClicksWhileTheStoreRefusesWritesLandLaterInOrder()
@@ -178,7 +179,7 @@ private slots:
             QTest::mouseClick(page->MyCheckBoxSettingsStart, Qt::LeftButton);
             QVERIFY(!StoredBool(AppSettings::CheckUpdate));
         }
-        QVERIFY(SpinUntil([] { return StoredBool(AppSettings::StartMinimized) == std::optional(false); }));
+        QVERIFY(SpinUntil([] { return StoredBool(AppSettings::StartMinimized) == std::optional(true); }));
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
         QVERIFY(form->PendingStoreWrites.Empty());
     }
@@ -206,6 +207,44 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
         QVERIFY(form->PendingStoreWrites.Empty());
+    }
+
+    // A store that has turned unreadable under the running window (a disk fault, another program
+    // writing garbage): every button and box of the pages is clicked, and none may let the store's
+    // error out of its handler, which would end the program.
+    void NoClickLetsABrokenStoreEndTheProgram()
+    {
+        Start();
+        const QString broken = programFolder->path() + "/broken.db";
+        WriteFile(broken, QByteArray(4096, 'x'));
+        RegistryStore::UseDatabase(broken.toStdString());
+        QList<QObject*> clicked;
+        for (QWidget* page : {static_cast<QWidget*>(form->RzPanelSingle), static_cast<QWidget*>(form->RzPanelMulti),
+                              static_cast<QWidget*>(form->RzPanelMultiStep1),
+                              static_cast<QWidget*>(form->RzPanelMultiStep2),
+                              static_cast<QWidget*>(form->RzPanelSettings)}) {
+            form->ShowPanel(page);
+            for (TMyCheckBox* box : page->findChildren<TMyCheckBox*>()) {
+                clicked << box;
+                try {
+                    emit box->clicked();
+                } catch (const std::exception& e) {
+                    QFAIL(qPrintable(box->objectName() + " let out: " + e.what()));
+                }
+            }
+            for (TMyImgButton* button : page->findChildren<TMyImgButton*>()) {
+                clicked << button;
+                try {
+                    emit button->clicked();
+                } catch (const std::exception& e) {
+                    QFAIL(qPrintable(button->objectName() + " let out: " + e.what()));
+                }
+            }
+        }
+        QVERIFY(clicked.contains(form->RzPanelSettings->MyCheckBoxSettingsStart));
+        // The store's fault reached the user instead.
+        QVERIFY(!VisibleMessages().isEmpty());
+        RegistryStore::UseDatabase(Folders::StoreFile());
     }
 
     void StartUpShowsTheStoredBoxes_data()
