@@ -9,8 +9,9 @@ namespace {
 
 const QString Extension = QStringLiteral(".ini");
 
-// Every file whose name ends in ".ini" in any letter case. The name filter of QDir would do
-// the same only on file systems that ignore case.
+// Every regular file (or link to one) whose name ends in ".ini" in any letter case. The name
+// filter of QDir would do the same only on file systems that ignore case. A named pipe or a
+// device under such a name is no language: reading it would wait or never end.
 template <typename Visit>
 void ForEachLanguageFile(const QString& folder, Visit visit)
 {
@@ -20,17 +21,26 @@ void ForEachLanguageFile(const QString& folder, Visit visit)
     while (files.hasNext()) {
         files.next();
         const QString name = files.fileName();
-        if (name.size() > Extension.size() && name.endsWith(Extension, Qt::CaseInsensitive))
+        if (name.size() > Extension.size() && name.endsWith(Extension, Qt::CaseInsensitive) &&
+            files.fileInfo().isFile())
             if (!visit(name))
                 return;
     }
+}
+
+// A language is named by the base name of its file: a name with a folder part would lead out of
+// the program's folder, to a file no one installed as a language.
+bool IsLanguageName(const QString& language)
+{
+    return !language.isEmpty() && !language.contains(u'/') && !language.contains(u'\\') &&
+           !language.contains(QChar(0));
 }
 
 }  // namespace
 
 QString FindLanguageFile(const QString& folder, const QString& language)
 {
-    if (language.isEmpty() || folder.isEmpty())
+    if (!IsLanguageName(language) || folder.isEmpty())
         return {};
     const QString wanted = language + Extension;
     // The exact name first: it is what the programs write, and it wins over a twin in other case.

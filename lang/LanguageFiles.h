@@ -10,12 +10,13 @@ namespace horalux {
 // name ("english") does not; both programs look a language up through here.
 
 // The name of the file on disk in `folder` that serves `language` ("Probe.ini" for "probe"),
-// compared without regard to letter case; empty when there is none or no folder is given.
-// Folders named like a language file serve nothing.
+// compared without regard to letter case; empty when there is none or no folder is given. Only
+// the base name of a regular file in `folder` (or of a link to one) serves: a name with a folder
+// part serves nothing, nor do folders, named pipes and devices named like a language file.
 QString FindLanguageFile(const QString& folder, const QString& language);
 
-// The languages offered in `folder`: each "*.ini" file (any letter case, hidden ones included,
-// folders not) without its extension, written as on disk, in the order the folder lists them.
+// The languages offered in `folder`: each "*.ini" regular file (any letter case, hidden ones
+// included) without its extension, written as on disk, in the order the folder lists them.
 QStringList ListLanguages(const QString& folder);
 
 }  // namespace horalux

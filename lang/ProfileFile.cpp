@@ -357,12 +357,42 @@ QByteArray TProfileData::Serialize() const
     return bytes;
 }
 
+namespace {
+
+// A regular file's bytes, at most MaxFileSize of them; nothing for anything else. What lies beside
+// the programs under a language's name may be a named pipe, whose reader waits for a writer, or a
+// device, which never ends: neither is a language file.
+std::optional<QByteArray> ReadRegularFile(int descriptor, const QString& fileName)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        qWarning("Horalux: %s is no regular file and is not read as a language file", qPrintable(fileName));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    // One byte more than allowed tells a file that grew past the limit since its size was taken.
+    QByteArray bytes = file.read(TProfileFile::MaxFileSize + 1);
+    if (bytes.size() > TProfileFile::MaxFileSize) {
+        qWarning("Horalux: %s is larger than %lld bytes and is not read as a language file", qPrintable(fileName),
+                 static_cast<long long>(TProfileFile::MaxFileSize));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 TProfileData TProfileFile::Read() const
 {
-    QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly))
+    // Without O_NONBLOCK the open of a named pipe would wait for a writer that never comes.
+    const int descriptor = ::open(QFile::encodeName(fileName_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return {};
-    return TProfileData::Parse(file.readAll());
+    const std::optional<QByteArray> bytes = ReadRegularFile(descriptor, fileName_);
+    ::close(descriptor);
+    return bytes ? TProfileData::Parse(*bytes) : TProfileData();
 }
 
 QString TProfileFile::ReadString(const QString& section, const QString& key, const QString& fallback) const
@@ -388,7 +418,7 @@ public:
         for (int attempt = 0; attempt < 1000; ++attempt) {
             // Opening for reading is enough for the lock; creating the file here makes the first
             // writer and every other one take turns on the same file.
-            fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+            fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
             if (fd_ < 0)
                 return;
             int locked;
@@ -402,7 +432,8 @@ public:
                 return;
             ::close(fd_);
             fd_ = -1;
-            if (locked != 0 || (S_ISDIR(current.st_mode)))
+            // Only a replaced file is worth another try; no language file is anything but regular.
+            if (locked != 0 || !S_ISREG(held.st_mode))
                 return;
         }
     }
@@ -434,11 +465,10 @@ bool TProfileFile::WriteStrings(const QString& section, const QList<QPair<QStrin
     if (::access(QFile::encodeName(fileName_).constData(), W_OK) != 0)
         return false;
 
-    QFile current;
-    if (!current.open(lock.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    const std::optional<QByteArray> read = ReadRegularFile(lock.Descriptor(), fileName_);
+    if (!read)
         return false;
-    const QByteArray before = current.readAll();
-    current.close();
+    const QByteArray& before = *read;
 
     TProfileData data = TProfileData::Parse(before);
     for (const auto& [key, value] : entries)

@@ -95,14 +95,19 @@ private:
 // on the file, and each one re-reads the file under the lock, so no entry that another writer
 // added is lost. The file keeps its encoding; a missing file or section is created. A write that
 // cannot be done (the file or its folder is read-only, the folder is missing, the name is a
-// folder) returns false and changes nothing.
+// folder or no regular file, the file is too large) returns false and changes nothing.
 class TProfileFile {
 public:
+    // A language file holds a few kilobytes; a larger file, or anything but a regular file (a
+    // named pipe, a device), is not read, and the reason goes to stderr.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     explicit TProfileFile(QString fileName) : fileName_(std::move(fileName)) {}
 
     const QString& FileName() const { return fileName_; }
 
-    // One read of the file; a missing or unreadable file reads as empty.
+    // One read of the file; a missing or unreadable file reads as empty, and so does one that is
+    // no language file (see MaxFileSize). It never waits.
     TProfileData Read() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& fallback = {}) const;

@@ -2,16 +2,17 @@
 
 #include "CaptionGap.h"
 #include "ClickLabel.h"
-#include "CommandLine.h"
 #include "CrashHandler.h"
 #include "FieldStyle.h"
 #include "ImageList.h"
+#include "LanguageFiles.h"
 #include "LocalClock.h"
 #include "MessageChannel.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "Pictures.h"
 #include "RegistryStore.h"
+#include "ReminderParameters.h"
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
 #include "StoreError.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -87,6 +87,15 @@ QPixmap Rendered(const TImageList& images, qreal ratio)
     QPainter painter(&pixmap);
     images.Draw(painter, 0, 0, 0, false);
     return pixmap;
+}
+
+// Whether the open task key holds a one-time task that has fired ("NextExec" 0) and is to be
+// deleted once its reminder closes.
+bool IsFinishedOneTimeTask(RegistryStore& store)
+{
+    return store.ValueExists(TaskRecord::Type) && store.ReadInteger(TaskRecord::Type) == 0 &&
+           store.ValueExists(TaskRecord::SingleDelete) && store.ReadBool(TaskRecord::SingleDelete) &&
+           store.ValueExists(TaskRecord::NextExec) && store.ReadDateTime(TaskRecord::NextExec) == 0;
 }
 
 // Only A to Z are lowered: the language names are the files' names, and other letters stay as
@@ -247,29 +256,16 @@ void TFormRemind::CreateComponents()
     RzMemoText->setFocus();
 }
 
-TFormRemind::TMode TFormRemind::ModeOf(const QString& cmdLine)
-{
-    if (cmdLine.contains("/single"))
-        return TMode::Single;
-    if (cmdLine.contains("/task="))
-        return TMode::Task;
-    return TMode::None;
-}
-
-QString TFormRemind::ExtractTaskName(const QString& cmdLine)
-{
-    return CommandLine::TaskName(cmdLine);
-}
-
-void TFormRemind::FormCreate(const QString& cmdLine)
+void TFormRemind::FormCreate(const QStringList& arguments)
 {
     DeleteTask = false;
     TaskName.clear();
-    CmdLine = cmdLine;
-    Mode = ModeOf(cmdLine);
+    Arguments = arguments;
+    const CommandLine::TReminderSource source = CommandLine::ReminderSource(arguments);
+    Mode = source.mode;
     switch (Mode) {
     case TMode::Single: ReadSingle(); break;
-    case TMode::Task: ReadTask(); break;
+    case TMode::Task: ReadTask(source.title); break;
     case TMode::None: EndWithCode(0); break;
     }
     // A reminder that is not there shows nothing and writes nothing, not even a language file.
@@ -290,16 +286,19 @@ void TFormRemind::ReadSingle()
     store.CloseKey();
 }
 
-void TFormRemind::ReadTask()
+void TFormRemind::ReadTask(const QString& title)
 {
-    TaskName = ExtractTaskName(CmdLine);
-    // A backslash would lead into another key: no title holds one.
-    if (TaskName.isEmpty() || TaskName.contains('\\')) {
+    // The main program hands on only titles the argument carries exactly; any other names no task
+    // it fired. Nor does a backslash, which would lead into another key, or a name longer than a
+    // key's: neither can be a task.
+    const std::string name = title.toStdString();
+    if (!ReminderCanCarryTitle(name) || title.contains('\\') || NameLength(name) > StoreLimits::KeyNameLength) {
         EndWithCode(0);
         return;
     }
+    TaskName = title;
     RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::TaskKey(TaskName.toStdString()))) {
+    if (!store.OpenKeyReadOnly(keys::TaskKey(name))) {
         EndWithCode(0);
         return;
     }
@@ -327,29 +326,17 @@ void TFormRemind::ReadLanguage()
     ApplyLanguage(DefaultLanguageName());
 }
 
-QString TFormRemind::LanguageFile(const QString& name) const
-{
-    // Language names are lower case, but a file copied in by hand may not be.
-    for (const QString& file : QDir(AppDir).entryList({"*.ini"}, QDir::Files))
-        if (file.compare(name + ".ini", Qt::CaseInsensitive) == 0)
-            return file;
-    return {};
-}
-
 void TFormRemind::ApplyLanguage(QString name)
 {
     name = LowerAscii(name);
-    QString file = LanguageFile(name);
+    QString file = FindLanguageFile(AppDir, name);
     if (file.isEmpty()) {
         name = "deutsch";
-        file = LanguageFile(name);
+        file = FindLanguageFile(AppDir, name);
         if (file.isEmpty()) {
-            QMessageBox box(QMessageBox::Warning, "Horalux",
-                            "Sprachdateien nicht gefunden, bitte nehmen Sie\r"
-                            "eine Neuinstallation der Software vor!");
-            box.setWindowModality(Qt::ApplicationModal);
-            box.exec();
-            EndWithCode(1);
+            EndWithMessage("Sprachdateien nicht gefunden, bitte nehmen Sie\r"
+                           "eine Neuinstallation der Software vor!",
+                           1);
             return;
         }
     }
@@ -382,6 +369,23 @@ void TFormRemind::EndWithCode(int code)
     ending_ = true;
     // Queued: during start-up the event loop does not run yet.
     QMetaObject::invokeMethod(qApp, [code = exitCode_] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void TFormRemind::EndWithMessage(const QString& text, int code)
+{
+    // Ending already: an end signal while the message is open must not run a closing step for a
+    // reminder the user never saw.
+    if (!ending_)
+        exitCode_ = code;
+    ending_ = true;
+    if (!endWithoutAsking_) {
+        QMessageBox box(QMessageBox::Warning, "Horalux", text);
+        box.setWindowModality(Qt::ApplicationModal);
+        startupMessage_ = &box;
+        box.exec();
+        startupMessage_ = nullptr;
+    }
+    EndWithCode(code);
 }
 
 void TFormRemind::ShowCentred()
@@ -424,6 +428,9 @@ void TFormRemind::MyImgButtonCloseClick()
 void TFormRemind::EndWithoutAsking()
 {
     endWithoutAsking_ = true;
+    // A message at start runs before the program's event loop, which quit() would not reach.
+    if (startupMessage_)
+        startupMessage_->reject();
     if (!closingDone_)
         FinishClosing(false);
     QCoreApplication::quit();
@@ -488,8 +495,19 @@ void TFormRemind::Snooze(int minutes)
 
 void TFormRemind::DeleteFinishedTask()
 {
-    RegistryStore store;
-    if (store.DeleteKey(keys::TaskKey(TaskName.toStdString())) && !runtimeFolder_.isEmpty())
+    const std::string path = keys::TaskKey(TaskName.toStdString());
+    bool deleted = false;
+    RegistryStore::WriteAtomically([&] {
+        RegistryStore store;
+        // The task may have been edited while the window was open, into a repeating one or one
+        // that is due again: only a one-time task that has fired and still asks to go is deleted,
+        // and nothing can change it between this look and the deletion.
+        if (!store.OpenKeyReadOnly(path) || !IsFinishedOneTimeTask(store))
+            return;
+        store.CloseKey();
+        deleted = store.DeleteKey(path);
+    });
+    if (deleted && !runtimeFolder_.isEmpty())
         PostToMainProgram(runtimeFolder_, WindowMessages::UpdateTaskView);
 }
 
@@ -498,7 +516,8 @@ bool TFormRemind::FormDestroy(QString* error)
     if (closingDone_)
         return true;
     try {
-        if (Mode != TMode::None) {
+        // A reminder that ended at start was never seen: it neither snoozes nor deletes.
+        if (Mode != TMode::None && !ending_) {
             // A snooze keeps even a finished one-time task.
             if (MyCheckBoxRepeat->Checked())
                 Snooze(RzSpinnerRepeat->value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandLine.h"
 #include "WallClock.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QMessageBox;
 class QPlainTextEdit;
 class QSpinBox;
 
@@ -45,32 +47,28 @@ private:
 class TFormRemind : public QWidget {
     Q_OBJECT
 public:
-    enum class TMode { None, Single, Task };
+    using TMode = CommandLine::TReminderMode;
 
     // `runtimeFolder` is where the main program's mailbox lies.
     explicit TFormRemind(const QString& runtimeFolder, QWidget* parent = nullptr);
     ~TFormRemind() override;
 
-    // Reads the reminder that `cmdLine` names (the arguments after the program path, joined by
-    // spaces) and chooses the language. A command line naming no reminder, or a reminder that is
-    // not in the store, ends the program: IsEnding() then holds and nothing has been written.
-    // Store errors pass through to the caller.
-    void FormCreate(const QString& cmdLine);
+    // Reads the reminder that `arguments` (those after the program path) name and chooses the
+    // language. Arguments naming no reminder, or a reminder that is not in the store, end the
+    // program: IsEnding() then holds and nothing has been written. Store errors pass through to
+    // the caller.
+    void FormCreate(const QStringList& arguments);
     bool IsEnding() const { return ending_; }
     int ExitCode() const { return exitCode_; }
-
-    // The title in "/task=" followed by a quoted title: what follows the opening quote, up to the
-    // next quote or the end. Empty when the character after "/task=" is not the opening quote:
-    // a title cut at its first letter would name another task, or none.
-    static QString ExtractTaskName(const QString& cmdLine);
-
-    // The mode the command line asks for: "/single" wins over "/task=", both matched exactly.
-    static TMode ModeOf(const QString& cmdLine);
 
     // Chooses the program language and translates the window from its file: `name`.ini beside the
     // program (found without regard to letter case), else German; with no language file at all
     // the user is told and the program ends. The ten crash texts follow the language.
     void ApplyLanguage(QString name);
+
+    // Tells the user why the reminder cannot be shown and ends the program with `code`. An end
+    // signal (EndWithoutAsking) closes the message, or keeps it from showing at all.
+    void EndWithMessage(const QString& text, int code);
 
     // Puts the window on screen, centred.
     void ShowCentred();
@@ -92,7 +90,7 @@ public:
     void MyImgButtonMinimizeClick();
     void MyImgButtonCloseClick();
 
-    QString CmdLine;
+    QStringList Arguments;
     QString TaskName;
     QString ProgLanguage;
     bool DeleteTask = false;
@@ -125,11 +123,9 @@ protected:
 private:
     void CreateComponents();
     void ReadSingle();
-    void ReadTask();
+    void ReadTask(const QString& title);
     void ReadLanguage();
     void EndWithCode(int code);
-    // The file of that language in the program folder, as it is spelt there; empty when none.
-    QString LanguageFile(const QString& name) const;
     void Snooze(int minutes);
     void DeleteFinishedTask();
     // Runs the closing step until it lands, the attempts are used up, or the user gives up when
@@ -141,6 +137,7 @@ private:
     int exitCode_ = 0;
     bool closingDone_ = false;
     bool endWithoutAsking_ = false;
+    QMessageBox* startupMessage_ = nullptr;  // the message EndWithMessage shows, while it is open
 };
 
 }  // namespace horalux

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The language at start: a stored name in any case, a name without a file, no files at all.
+# The language at start: a stored name in any case, a name without a file, a name of what is no
+# language file or lies elsewhere, no files at all.
 BIN=$1
 . "$(dirname "$0")/../support/harness.sh"
 
@@ -24,6 +25,23 @@ store add "$ROOT" Language string English
 echo "- a stored language without a file falls back to German"
 store add "$ROOT" Language string klingonisch
 [ "$(start_and_read_language)" = deutsch ] || fail "a language without a file was kept"
+
+echo "- what is no language file beside the programs, or lies elsewhere, is never read"
+# A folder of programs of its own: a named pipe and a link to a device named like language files,
+# and a language file outside the folder that a stored name with a path would reach.
+mkdir -p "$WORK/odd" "$WORK/outside"
+cp "$BIN/horalux" "$BIN/deutsch.ini" "$BIN/english.ini" "$WORK/odd/"
+mkfifo "$WORK/odd/pipe.ini"
+ln -s /dev/zero "$WORK/odd/zero.ini"
+cp "$BIN/english.ini" "$WORK/outside/evil.ini"
+for language in pipe zero ../outside/evil "$WORK/outside/evil"; do
+  store add "$ROOT" Language string "$language"
+  launch odd "$WORK/odd/horalux"
+  wait_until 5 windows_of "$odd" Horalux || fail "no window within 5 s with the language $language"
+  "$WORK/odd/horalux" /exit
+  wait "$odd"
+  store query "$ROOT" | grep -q "^Language	string	deutsch\$" || fail "the language $language was not replaced by deutsch"
+done
 
 echo "- without any language file: a warning, then the program ends with an error"
 mkdir -p "$WORK/bare"

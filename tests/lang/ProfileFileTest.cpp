@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -365,4 +368,57 @@ TEST(ProfileFile, ConcurrentWritersLoseNoKeyAndReadersNeverSeeHalfAFile)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+namespace {
+
+// Runs `work` on a thread of its own and says whether it ended within a few seconds. A read that
+// waits at a named pipe is let go by a writer that opens and closes the pipe, so a failing test
+// ends too.
+template <typename Work>
+bool EndsInTime(const std::filesystem::path& pipe, Work work)
+{
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close(writer);
+    return false;
+}
+
+}  // namespace
+
+// What lies under a language file's name may be no file at all: a named pipe would hold the
+// reader in its open until a writer comes, a device would be read without end. Neither is read
+// nor written, and a regular file beyond the limit is not read either.
+TEST(ProfileFile, ReadsAndWritesOnlyRegularFilesOfASaneSize)
+{
+    TempFolder folder;
+    const std::filesystem::path pipe = folder / "pipe.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TProfileFile pipeFile(Q(pipe.string()));
+    EXPECT_TRUE(EndsInTime(pipe, [&] { EXPECT_TRUE(pipeFile.Read().IsEmpty()); })) << "a read of a named pipe waits";
+    EXPECT_TRUE(EndsInTime(pipe, [&] { EXPECT_FALSE(pipeFile.WriteString("FormRemind", "K", "<v>")); }))
+        << "a write into a named pipe waits";
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.ini");
+    TProfileFile zero(Q((folder / "zero.ini").string()));
+    EXPECT_TRUE(zero.Read().IsEmpty());
+    EXPECT_FALSE(zero.WriteString("FormRemind", "K", "<v>"));
+
+    const QByteArray entry = "[FormMain]\nK=v\n";
+    const QByteArray padding = "; " + QByteArray(200, 'x') + "\n";
+    QByteArray atLimit = entry;
+    while (atLimit.size() + padding.size() <= TProfileFile::MaxFileSize)
+        atLimit += padding;
+    atLimit += QByteArray(TProfileFile::MaxFileSize - atLimit.size(), ';');
+    WriteBytes(folder / "limit.ini", atLimit);
+    EXPECT_EQ(TProfileFile(Q((folder / "limit.ini").string())).ReadString("FormMain", "K").toStdString(), "v");
+    WriteBytes(folder / "large.ini", atLimit + ";");
+    TProfileFile large(Q((folder / "large.ini").string()));
+    EXPECT_TRUE(large.Read().IsEmpty());
+    EXPECT_FALSE(large.WriteString("FormMain", "L", "w"));
+    EXPECT_EQ(ReadBytes(folder / "large.ini").size(), TProfileFile::MaxFileSize + 1);
 }
