@@ -33,7 +33,7 @@ void TAlarmSound::PlayAlarmSound(const QString& file)
     DropPlayer();
     const QFileInfo info(file);
     if (!info.isFile()) {
-        Report(file, info.exists() ? QStringLiteral("not a file") : QStringLiteral("the file does not exist"));
+        Fail(file, info.exists() ? QStringLiteral("not a file") : QStringLiteral("the file does not exist"));
         return;
     }
     OpenPlayer(file);
@@ -113,7 +113,7 @@ void TAlarmSound::PlayerEnded(const QString& file)
     if (played)
         emit PlaybackFinished(file);
     else
-        Report(file, reason);
+        Fail(file, reason);
 }
 
 void TAlarmSound::DropPlayer()
@@ -133,11 +133,13 @@ void TAlarmSound::DropPlayer()
     player->kill();
 }
 
-void TAlarmSound::Report(const QString& file, const QString& reason)
+void TAlarmSound::Fail(const QString& file, const QString& reason)
 {
     // Queued, so that the caller never hears of it inside PlayAlarmSound.
     QMetaObject::invokeMethod(
         this, [this, file, reason] { emit PlaybackFailed(file, reason); }, Qt::QueuedConnection);
+    if (!fallback_.isEmpty() && QFileInfo(file) != QFileInfo(fallback_))
+        PlayAlarmSound(fallback_);
 }
 
 }  // namespace horalux

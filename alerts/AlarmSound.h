@@ -20,7 +20,8 @@ void UseGStreamerBackend();
 //
 // A file that cannot be played never throws and never blocks: the failure is reported once per
 // play through PlaybackFailed, always after PlayAlarmSound has returned, so a firing goes on to
-// start the reminder window and store its new times whatever the sound does.
+// start the reminder window and store its new times whatever the sound does. A missed alarm is
+// worse than the wrong sound: where a fallback sound is set, it plays in place of such a file.
 class TAlarmSound : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,11 @@ public:
     void PlayAlarmSound(const QString& file);
     // Stops the sound. Harmless when nothing plays or nothing was ever played.
     void Stop();
+
+    // The sound that plays, once, when a file cannot be played (none by default). A fallback
+    // that cannot play either is reported as any other file.
+    void SetFallbackSound(const QString& file) { fallback_ = file; }
+    const QString& FallbackSound() const { return fallback_; }
 
     // Whether a sound is playing now.
     bool IsPlaying() const;
@@ -48,9 +54,10 @@ private:
     void ReadPlayer(const QString& file);
     void PlayerEnded(const QString& file);
     void DropPlayer();
-    void Report(const QString& file, const QString& reason);
+    void Fail(const QString& file, const QString& reason);
 
     QString program_;
+    QString fallback_;
     QProcess* player_ = nullptr;
     bool playing_ = false;
     bool finished_ = false;

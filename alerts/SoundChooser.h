@@ -20,14 +20,23 @@ using TAskAudioFile = std::function<QString(QWidget* parent, const QString& curr
 inline constexpr const char* AudioDialogTitle = "Eigene Audiodatei auswählen";
 inline constexpr const char* AudioDialogFilter = "MP3-Dateien (*.mp3)";
 
+// Where the question opens when no own file was chosen before: the user's music folder, or the
+// home folder where there is none, rather than wherever the program happens to run from.
+QString FirstAudioFolder();
+
 // The real question: a file dialog that accepts only an existing file, offers MP3 files and
-// opens at `current`.
+// opens at `current`, or else at FirstAudioFolder().
 QString AskAudioFile(QWidget* parent, const QString& current);
 // The same with the dialog's title and its filter ("MP3-Dateien (*.mp3)") in the program's language.
 QString AskAudioFileTitled(QWidget* parent, const QString& current, const QString& title, const QString& filter);
 
 // Replaces the list's entries by the seven of the sound list and selects entry 0.
 void FillSoundList(QComboBox* list);
+
+// Gives the own-file entry its label in the program's language ("Eigene Audiodatei..."). While an
+// own file is known the entry shows its name after the label ("Eigene Audiodatei: x.mp3"), so the
+// list says which file will play; every sound list of the window follows a newly chosen file.
+void LabelOwnFileEntry(QComboBox* list, const QString& label, const QString& audioFile);
 
 // The selection handler, for the list's `activated` signal (a choice of the user, never one made
 // by code, which must not open a dialog). Entry 6 asks for an own file: a chosen file becomes

@@ -79,6 +79,8 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "In den Infobereich schließen",
     "Horalux im Web",
     "Aufgabenliste",
+    // Faults, continued.
+    "Stattdessen erklingt der Standard-Hinweiston.",
 };
 
 }  // namespace

@@ -30,13 +30,14 @@ enum TFaultText : int {
     txNameClose = 64,
     txNameWebLink = 65,
     txNameTaskList = 66,
+    txSoundReplaced = 67,     // second line after txSoundFailed when the default sound plays instead
 };
 
 class TRunTimeTexts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
 public:
-    static constexpr int Count = 67;
+    static constexpr int Count = 68;
 
     explicit TRunTimeTexts(QObject* parent = nullptr);
 

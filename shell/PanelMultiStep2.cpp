@@ -107,7 +107,7 @@ void TPanelMultiStep2::ApplyTexts()
 {
     RzLabelMultiStep2SettingsText->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoMultiStep2SettingsText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
-    RzComboBoxMultiStep2TypeAcustic->setItemText(OwnFileEntry, form_.Text(35));
+    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, form_.Text(35), form_.AudioFile);
 }
 
 void TPanelMultiStep2::Preset(const QString& untitled)

@@ -248,7 +248,7 @@ void TPanelSingle::ApplyTexts()
 {
     RzLabelSingleTextInfo->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoSingleText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
-    RzComboBoxSingleAcustic->setItemText(OwnFileEntry, form_.Text(35));
+    LabelOwnFileEntry(RzComboBoxSingleAcustic, form_.Text(35), form_.AudioFile);
     RzDateTimeEditSingleTime->setToolTip(form_.ClockFaceHint());
 }
 

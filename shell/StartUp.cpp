@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 
+#include "AlarmSound.h"
 #include "ClickLabel.h"
 #include "Folders.h"
 #include "MessageChannel.h"
@@ -10,6 +11,7 @@
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "SoundList.h"
 #include "StoreKeys.h"
 #include "SystemLanguage.h"
 #include "WindowMessages.h"
@@ -59,6 +61,7 @@ void TFormMain::StartAsFirstInstance(const CommandLine::TMainSwitches& switches)
 
     AppDir = Folders::ProgramFolder();
     SoundDir = AppDir + "sounds/";
+    MediaPlayerSound->SetFallbackSound(ResolveSoundFile(QString::fromLatin1(ShippedSounds[0])));
     AppDataDir = Folders::AppDataFolder();
     QDir().mkpath(AppDataDir);
 

@@ -12,6 +12,7 @@
 #include "StoreError.h"
 #include "WindowActions.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -87,9 +88,11 @@ void TFormMain::CreateAlarmSound()
     MediaPlayerSound = new TAlarmSound(this);
     connect(MediaPlayerSound, &TAlarmSound::PlaybackFinished, this,
             [](const QString& file) { qCDebug(lcAlerts) << "sound ended:" << file; });
-    // Once per play: the rest of the firing has gone on regardless.
+    // Once per play: the rest of the firing has gone on regardless, and the default sound in
+    // place of a file that cannot play.
     connect(MediaPlayerSound, &TAlarmSound::PlaybackFailed, this, [this](const QString& file, const QString& reason) {
-        ReportFault(Text(txSoundFailed).arg(file, reason));
+        const bool replaced = QFileInfo(file) != QFileInfo(MediaPlayerSound->FallbackSound());
+        ReportFault(Text(txSoundFailed).arg(file, reason) + (replaced ? "\n" + Text(txSoundReplaced) : QString()));
     });
 }
 

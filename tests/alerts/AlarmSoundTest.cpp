@@ -198,6 +198,48 @@ private slots:
         QCOMPARE(finished.count(), 0);
     }
 
+    // An alarm must not go silent for a bad choice of file: the fallback sound plays instead,
+    // and the bad file is still reported, once. A fallback that cannot play either ends it there.
+    void AFileThatCannotPlayGivesWayToTheFallback_data()
+    {
+        QTest::addColumn<bool>("fallbackPlays");
+        QTest::newRow("fallback plays") << true;
+        QTest::newRow("fallback missing") << false;
+    }
+    void AFileThatCannotPlayGivesWayToTheFallback()
+    {
+        QFETCH(bool, fallbackPlays);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString bad = folder.filePath("x.mp3");
+        {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Dies ist kein Klang.\n");
+        }
+        const QString fallback = fallbackPlays ? Beep() : folder.filePath("missing.mp3");
+        TAlarmSound sound;
+        sound.SetFallbackSound(fallback);
+        QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
+        QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
+        sound.PlayAlarmSound(bad);
+        QVERIFY(SpinUntil([&] { return failed.count() > 0; }));
+        if (fallbackPlays)
+            QVERIFY(SpinUntil([&] { return finished.count() > 0; }));
+        Spin(kQuietMs);
+        QCOMPARE(failed.at(0).at(0).toString(), bad);
+        if (fallbackPlays) {
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(finished.at(0).at(0).toString(), fallback);
+        } else {
+            QCOMPARE(failed.count(), 2);
+            QCOMPARE(failed.at(1).at(0).toString(), fallback);
+            QCOMPARE(finished.count(), 0);
+        }
+        QVERIFY(!sound.IsPlaying());
+    }
+
     // A failed play leaves nothing behind: the next one plays, no late complaint about the bad
     // file reaches it, and it starts without stalling the program.
     void AFailureDoesNotSpoilTheNextPlay()

@@ -177,6 +177,34 @@ private slots:
         QCOMPARE(AskAudioFile(nullptr, current), QString());
     }
 
+    // The first question opens among the user's music, or at home where there is no such folder,
+    // not in whatever folder the program was started from.
+    void TheFirstQuestionOpensInTheMusicOrHomeFolder()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        const auto openedIn = [] {
+            QString folder;
+            WhenDialogShows([&folder](QFileDialog* dialog) {
+                folder = dialog->directory().canonicalPath();
+                dialog->reject();
+            });
+            AskAudioFile(nullptr, QString());
+            return folder;
+        };
+        const QString atHome = openedIn();
+        QVERIFY(QDir(home.path()).mkdir("Music"));
+        const QString inMusic = openedIn();
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        QCOMPARE(atHome, QDir(home.path()).canonicalPath());
+        QCOMPARE(inMusic, QDir(home.filePath("Music")).canonicalPath());
+    }
+
     void ListeningAndSaving_data()
     {
         QTest::addColumn<int>("entry");
@@ -251,7 +279,13 @@ private slots:
         FillSoundList(countdown);
         FillSoundList(wizard);
         QString audioFile;
+        for (QComboBox* list : {countdown, wizard})
+            LabelOwnFileEntry(list, "Eigene Audiodatei...", audioFile);
+        QCOMPARE(wizard->itemText(OwnFileEntry), "Eigene Audiodatei...");
         RestoreSoundChoice(countdown, "/srv/users/anna/Musik/alt.mp3", audioFile);
+        // Each list names the file that will play.
+        QCOMPARE(countdown->itemText(OwnFileEntry), "Eigene Audiodatei: alt.mp3");
+        QCOMPARE(wizard->itemText(OwnFileEntry), "Eigene Audiodatei: alt.mp3");
 
         FakeAsk ask("/srv/users/anna/Musik/wizard.mp3");
         wizard->setCurrentIndex(OwnFileEntry);
@@ -261,6 +295,14 @@ private slots:
         QCOMPARE(countdown->currentIndex(), OwnFileEntry);
         QCOMPARE(SavedSoundChoice(countdown, audioFile), "/srv/users/anna/Musik/wizard.mp3");
         QCOMPARE(SelectedSoundFile(countdown, audioFile, kSoundDir), "/srv/users/anna/Musik/wizard.mp3");
+        QCOMPARE(countdown->itemText(OwnFileEntry), "Eigene Audiodatei: wizard.mp3");
+
+        // A choice stored on another system keeps its backslashes, and its name is after the last.
+        RestoreSoundChoice(wizard, "C:\\Users\\anna\\Wecker.mp3", audioFile);
+        QCOMPARE(countdown->itemText(OwnFileEntry), "Eigene Audiodatei: Wecker.mp3");
+        // A new language relabels the entry and keeps the name.
+        LabelOwnFileEntry(countdown, "Own audio file...", audioFile);
+        QCOMPARE(countdown->itemText(OwnFileEntry), "Own audio file: Wecker.mp3");
     }
 };
 
