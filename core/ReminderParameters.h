@@ -1,6 +1,8 @@
 #pragma once
 
 #include "RegistryStore.h"
+#include "StoreError.h"
+#include "StoreKeys.h"
 
 #include <string>
 #include <string_view>
@@ -33,8 +35,14 @@ inline bool ReminderCanCarryTitle(std::string_view title)
     return true;
 }
 
+// Throws StoreError naming the task when the command line cannot carry its title: started anyway,
+// the reminder would open another task, or none.
 inline std::string TaskReminderParameters(std::string_view title)
 {
+    if (!ReminderCanCarryTitle(title))
+        throw StoreError("the task's title holds a double quote, a control character or a byte that is not UTF-8, "
+                         "which the reminder window cannot be handed",
+                         keys::TaskKey(title));
     std::string parameters = "/task=\"";
     parameters += title;
     parameters += '"';

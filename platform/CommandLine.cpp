@@ -13,17 +13,20 @@ TMainSwitches MainSwitches(const QString& commandLine)
     return {switches.contains(QStringLiteral("/exit")), switches.contains(QStringLiteral("/show"))};
 }
 
-QString TaskName(const QString& commandLine)
+TReminderSource ReminderSource(const QStringList& arguments)
 {
-    const QString key = QStringLiteral("/task=");
-    const qsizetype at = commandLine.indexOf(key);
-    if (at < 0)
+    if (arguments.contains(QStringLiteral("/single")))
+        return {TReminderMode::Single, {}};
+    const QString opening = QStringLiteral("/task=\"");
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QStringLiteral("/task=")))
+            continue;
+        const QString title = argument.mid(opening.size(), argument.size() - opening.size() - 1);
+        if (argument.startsWith(opening) && argument.endsWith(u'"') && !title.isEmpty() && !title.contains(u'"'))
+            return {TReminderMode::Task, title};
         return {};
-    const qsizetype quote = at + key.size();
-    if (quote >= commandLine.size() || commandLine[quote] != u'"')
-        return {};
-    const qsizetype end = commandLine.indexOf(u'"', quote + 1);
-    return commandLine.mid(quote + 1, end < 0 ? -1 : end - quote - 1);
+    }
+    return {};
 }
 
 }  // namespace horalux::CommandLine

@@ -18,9 +18,16 @@ struct TMainSwitches {
 };
 TMainSwitches MainSwitches(const QString& commandLine);
 
-// The reminder's title in "/task=" followed by a quoted title: what follows the opening quote, up
-// to the next quote or the end. Empty when the character after "/task=" is not the opening quote:
-// a title cut at its first letter would name another task, or none.
-QString TaskName(const QString& commandLine);
+// What the reminder is started for, read from its arguments (those after the program path): the
+// countdown when one argument is exactly "/single", which wins; else a task when the first
+// argument that starts with "/task=" is that switch, an opening quote, the title and a closing
+// quote that ends the argument. A title never holds a quote, so text inside a title can neither
+// choose the mode nor name a second task. Anything else starts no reminder.
+enum class TReminderMode { None, Single, Task };
+struct TReminderSource {
+    TReminderMode mode = TReminderMode::None;
+    QString title;  // the task's title, when mode is Task
+};
+TReminderSource ReminderSource(const QStringList& arguments);
 
 }  // namespace horalux::CommandLine

@@ -1,5 +1,4 @@
 #include "AccessibleControls.h"
-#include "CommandLine.h"
 #include "CrashHandler.h"
 #include "EndSignals.h"
 #include "Folders.h"
@@ -11,7 +10,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 
 using namespace horalux;
 
@@ -46,15 +44,15 @@ int main(int argc, char* argv[])
     TFormRemind form(runtimeFolder);
     QObject::connect(new EndSignals(&form), &EndSignals::EndRequested, &form, &TFormRemind::EndWithoutAsking);
     try {
-        form.FormCreate(CommandLine::Join(QApplication::arguments()));
+        form.FormCreate(QApplication::arguments().mid(1));
     } catch (const StoreError& e) {
         const QString message = QString("Die Erinnerung kann nicht angezeigt werden: Der Datenspeicher von Horalux "
                                         "ist nicht lesbar.\n\n%1\nDatei: %2")
                                     .arg(QString::fromStdString(e.what()),
                                          QString::fromStdString(RegistryStore::DatabaseFile().string()));
         qCritical("%s", qPrintable(message));
-        QMessageBox::critical(nullptr, "Horalux", message);
-        return 1;
+        form.EndWithMessage(message, 1);
+        return form.ExitCode();
     }
     if (form.IsEnding())
         return form.ExitCode();

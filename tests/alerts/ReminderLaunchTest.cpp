@@ -1,6 +1,8 @@
 #include "AlertsTests.h"
 #include "ReminderLaunch.h"
 #include "ReminderParameters.h"
+#include "StoreError.h"
+#include "StoreKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,39 @@ private slots:
             arguments.append(run.last());
         arguments.sort();
         QCOMPARE(arguments, (QStringList{"arg=/task=\"Tee kochen\"", "arg=/task=\"Zahnarzt\""}));
+    }
+
+    // A title the reminder's one argument cannot carry exactly is refused before anything
+    // starts: cut at a quote or a NUL, or decoded otherwise, it would name another task.
+    void TaskParametersRefuseATitleTheArgumentCannotCarry_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("plain") << QByteArray("Tee kochen") << true;
+        QTest::newRow("letters beyond ASCII") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac") << true;
+        QTest::newRow("a quote inside") << QByteArray("a\"b") << false;
+        QTest::newRow("a quote at the end") << QByteArray("a\"") << false;
+        QTest::newRow("a NUL") << QByteArray("a\0\"b", 4) << false;
+        QTest::newRow("a tab") << QByteArray("a\tb") << false;
+        QTest::newRow("a C1 control") << QByteArray("a\xc2\x85") << false;
+        QTest::newRow("a byte that is not UTF-8") << QByteArray("Caf\xff") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void TaskParametersRefuseATitleTheArgumentCannotCarry()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(bool, carried);
+        const std::string_view name(title.constData(), static_cast<std::size_t>(title.size()));
+        if (carried) {
+            QCOMPARE(TaskReminderParameters(name), "/task=\"" + std::string(name) + "\"");
+            return;
+        }
+        try {
+            TaskReminderParameters(name);
+            QFAIL("the title was handed on");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.key(), keys::TaskKey(name));
+        }
     }
 
     void AMissingProgramFailsQuietly()

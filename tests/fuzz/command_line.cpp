@@ -1,4 +1,4 @@
-// The command lines of both programs: the main program's switches and the reminder's title.
+// The command lines of both programs: the main program's switches and the reminder's source.
 // The input is the arguments after the program path, separated by NUL bytes, as argv has them.
 #include "CommandLine.h"
 #include "FuzzCheck.h"
@@ -35,13 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ascii.contains(QStringLiteral("/exit")))
         FUZZ_CHECK(switches.exit, "\"/exit\" is found in any letter case");
 
-    const QString title = CommandLine::TaskName(commandLine);
-    FUZZ_CHECK(!title.contains(u'"'), "a title ends at its closing quote");
-    if (!title.isEmpty()) {
-        const qsizetype at = commandLine.indexOf(QStringLiteral("/task=\""));
-        FUZZ_CHECK(at >= 0 && commandLine.mid(at + 7, title.size()) == title,
-                   "the title is what follows the first /task=\"");
-        FUZZ_CHECK(commandLine.indexOf(QStringLiteral("/task=")) == at, "only the first /task= counts");
+    const CommandLine::TReminderSource source = CommandLine::ReminderSource(arguments.mid(1));
+    const QStringList given = arguments.mid(1);
+    FUZZ_CHECK((source.mode == CommandLine::TReminderMode::Single) == given.contains(QStringLiteral("/single")),
+               "the countdown is chosen exactly by an argument \"/single\"");
+    if (source.mode == CommandLine::TReminderMode::Task) {
+        FUZZ_CHECK(!source.title.isEmpty() && !source.title.contains(u'"'), "a title is not empty and holds no quote");
+        qsizetype first = 0;
+        while (!given[first].startsWith(QStringLiteral("/task=")))
+            ++first;
+        FUZZ_CHECK(given[first] == "/task=\"" + source.title + '"',
+                   "the title is the whole of the first /task= argument between its quotes");
+    } else {
+        FUZZ_CHECK(source.title.isEmpty(), "only a task has a title");
     }
     return 0;
 }

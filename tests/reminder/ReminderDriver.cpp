@@ -42,7 +42,7 @@ void Say(const char* what, const QString& title)
 void CloseReminder(const QString& runtime, const QString& title, int snoozeMinutes)
 {
     TFormRemind form(runtime);
-    form.FormCreate("/task=\"" + title + "\"");
+    form.FormCreate({"/task=\"" + title + "\""});
     if (snoozeMinutes > 0) {
         form.RzSpinnerRepeat->setValue(snoozeMinutes);
         form.MyCheckBoxRepeat->SetChecked(true);
@@ -53,8 +53,8 @@ void CloseReminder(const QString& runtime, const QString& title, int snoozeMinut
     Say("saved", title);
 }
 
-// "Einmal" made again from the values of "Arzt", as a one-time task that is deleted once its
-// reminder closes; in one transaction, so that a kill leaves it whole or absent.
+// "Einmal" made again from the values of "Arzt", as a one-time task that has fired and is deleted
+// once its reminder closes; in one transaction, so that a kill leaves it whole or absent.
 void PutBackOneTimeTask()
 {
     RegistryStore::WriteAtomically([] {
@@ -69,6 +69,7 @@ void PutBackOneTimeTask()
             to.WriteValue(value);
         to.WriteInteger(TaskRecord::Type, 0);
         to.WriteBool(TaskRecord::SingleDelete, true);
+        to.WriteDateTime(TaskRecord::NextExec, 0);
         to.CloseKey();
     });
 }
@@ -92,7 +93,7 @@ int SnoozeOnEnd(const QString& runtime, const QString& title, int minutes)
 {
     TFormRemind form(runtime);
     QObject::connect(new EndSignals(&form), &EndSignals::EndRequested, &form, &TFormRemind::EndWithoutAsking);
-    form.FormCreate("/task=\"" + title + "\"");
+    form.FormCreate({"/task=\"" + title + "\""});
     if (form.IsEnding())
         return 1;
     form.RzSpinnerRepeat->setValue(minutes);

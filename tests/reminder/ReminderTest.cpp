@@ -1,5 +1,7 @@
 #include "AccessibleControls.h"
 #include "ClickLabel.h"
+#include "CommandLine.h"
+#include "EndSignals.h"
 #include "EventLoopWait.h"
 #include "Folders.h"
 #include "FreshUserFolders.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -36,7 +39,7 @@ using namespace horalux;
 using horalux::test::Spin;
 using horalux::test::SpinUntil;
 
-Q_DECLARE_METATYPE(TFormRemind::TMode)
+Q_DECLARE_METATYPE(CommandLine::TReminderMode)
 
 namespace {
 
@@ -73,45 +76,47 @@ public slots:
 
 }  // namespace
 
-// How the command line names the reminder: pure functions, a table each.
+// How the arguments name the reminder: a pure function and a table.
 class CommandLineTest : public QObject {
     Q_OBJECT
 private slots:
-    void ExtractTaskName_data()
+    void ReminderSource_data()
     {
-        QTest::addColumn<QString>("cmdLine");
+        using TMode = CommandLine::TReminderMode;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<TMode>("mode");
         QTest::addColumn<QString>("title");
-        QTest::newRow("quoted") << "/task=\"Zahnarzt\"" << "Zahnarzt";
-        QTest::newRow("spaces kept") << "/task=\" Tee kochen \"" << " Tee kochen ";
-        QTest::newRow("no closing quote runs to the end") << "/task=\"Offen bis zum Ende" << "Offen bis zum Ende";
-        QTest::newRow("first switch counts") << "x /task=\"Erste\" /task=\"Zweite\"" << "Erste";
-        QTest::newRow("no opening quote") << "/task=Zahnarzt" << "";
-        QTest::newRow("nothing after the switch") << "/task=" << "";
-        QTest::newRow("empty title") << "/task=\"\"" << "";
-        QTest::newRow("no switch") << "\"Zahnarzt\"" << "";
+        QTest::newRow("quoted") << QStringList{"/task=\"Zahnarzt\""} << TMode::Task << "Zahnarzt";
+        QTest::newRow("spaces kept") << QStringList{"/task=\" Tee kochen \""} << TMode::Task << " Tee kochen ";
+        QTest::newRow("the countdown's switch inside a title")
+            << QStringList{"/task=\"x /single\""} << TMode::Task << "x /single";
+        QTest::newRow("first switch counts")
+            << QStringList{"x", "/task=\"Erste\"", "/task=\"Zweite\""} << TMode::Task << "Erste";
+        QTest::newRow("single wins") << QStringList{"/task=\"A\"", "/single"} << TMode::Single << "";
+        // The title runs from the opening quote to a closing one that ends the argument, and
+        // holds none: anything else may be a title cut short, which would name another task.
+        QTest::newRow("a quote inside") << QStringList{"/task=\"a\"b\""} << TMode::None << "";
+        QTest::newRow("text after the closing quote") << QStringList{"/task=\"a\" b"} << TMode::None << "";
+        QTest::newRow("no closing quote") << QStringList{"/task=\"Offen bis zum Ende"} << TMode::None << "";
+        QTest::newRow("a malformed first switch") << QStringList{"/task=\"Kaputt", "/task=\"Zweite\""}
+                                                  << TMode::None << "";
+        QTest::newRow("no opening quote") << QStringList{"/task=Zahnarzt\""} << TMode::None << "";
+        QTest::newRow("nothing after the switch") << QStringList{"/task="} << TMode::None << "";
+        QTest::newRow("only the opening quote") << QStringList{"/task=\""} << TMode::None << "";
+        QTest::newRow("empty title") << QStringList{"/task=\"\""} << TMode::None << "";
+        QTest::newRow("the switch split off") << QStringList{"/task=", "\"Zahnarzt\""} << TMode::None << "";
+        QTest::newRow("single inside another argument") << QStringList{"x/single"} << TMode::None << "";
+        QTest::newRow("switches are lower case") << QStringList{"/SINGLE", "/Task=\"A\""} << TMode::None << "";
+        QTest::newRow("nothing") << QStringList{} << TMode::None << "";
     }
-    void ExtractTaskName()
+    void ReminderSource()
     {
-        QFETCH(QString, cmdLine);
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::TReminderMode, mode);
         QFETCH(QString, title);
-        QCOMPARE(TFormRemind::ExtractTaskName(cmdLine), title);
-    }
-
-    void ModeOf_data()
-    {
-        QTest::addColumn<QString>("cmdLine");
-        QTest::addColumn<TFormRemind::TMode>("mode");
-        QTest::newRow("single") << "/single" << TFormRemind::TMode::Single;
-        QTest::newRow("task") << "/task=\"A\"" << TFormRemind::TMode::Task;
-        QTest::newRow("both: single wins") << "/task=\"A\" /single" << TFormRemind::TMode::Single;
-        QTest::newRow("switches are lower case") << "/SINGLE /Task=\"A\"" << TFormRemind::TMode::None;
-        QTest::newRow("nothing") << "" << TFormRemind::TMode::None;
-    }
-    void ModeOf()
-    {
-        QFETCH(QString, cmdLine);
-        QFETCH(TFormRemind::TMode, mode);
-        QCOMPARE(TFormRemind::ModeOf(cmdLine), mode);
+        const CommandLine::TReminderSource source = CommandLine::ReminderSource(arguments);
+        QCOMPARE(source.mode, mode);
+        QCOMPARE(source.title, title);
     }
 };
 
@@ -155,7 +160,7 @@ private slots:
     {
         StoreLanguage("English");
         AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         QCOMPARE(form->ProgLanguage, QString("english"));
         QCOMPARE(form->RzLabelTitle->text(), QString("Zahnarzt"));
         QCOMPARE(form->RzMemoText->toPlainText(), QString("Karte mitnehmen"));
@@ -176,7 +181,7 @@ private slots:
             store.OpenKey(keys::Single, true);
             store.WriteString(SingleTaskRecord::Text, "Tee");
         }
-        Open("/single");
+        Open({"/single"});
         QCOMPARE(form->RzLabelTitle->text(), QString("Reminder"));
     }
 
@@ -188,7 +193,7 @@ private slots:
         file.close();
         StoreLanguage("english");
         AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
         QVERIFY2(written.contains("MyCheckBoxRepeat_Caption=<Nochmals erinnern in"), qPrintable(written));
@@ -201,7 +206,7 @@ private slots:
     {
         AddTask("Zahnarzt", "Karte mitnehmen", 1, false);
         const QStringList before = Dump();
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         QVERIFY(!form->IsEnding());
         QCOMPARE(form->RzLabelTitle->text(), QString("Zahnarzt"));
         QCOMPARE(form->RzMemoText->toPlainText(), QString("Karte mitnehmen"));
@@ -218,7 +223,7 @@ private slots:
     {
         AddTask("Einmal", "Nur heute", 0, true);
         AddTask("Bleibt", "Anderes", 0, false);
-        Open("/task=\"Einmal\"");
+        Open({"/task=\"Einmal\""});
         QVERIFY(form->DeleteTask);
         form->close();
         QVERIFY(!KeyExists("Einmal"));
@@ -239,7 +244,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, singleDelete);
         AddTask("Aufgabe", "Text", type, singleDelete);
-        Open("/task=\"Aufgabe\"");
+        Open({"/task=\"Aufgabe\""});
         QVERIFY(!form->DeleteTask);
         form->close();
         QVERIFY(KeyExists("Aufgabe"));
@@ -248,7 +253,7 @@ private slots:
     void SnoozeWritesNextExecAndKeepsEvenAFinishedTask()
     {
         AddTask("Einmal", "Nur heute", 0, true);
-        Open("/task=\"Einmal\"");
+        Open({"/task=\"Einmal\""});
         Snooze(10);
         const TDateTime before = LocalNow().local;
         form->close();
@@ -274,7 +279,7 @@ private slots:
             store.WriteInteger(SingleTaskRecord::Minutes, 3);
             store.WriteString(SingleTaskRecord::Soundfile, "Alarm4");
         }
-        Open("/single");
+        Open({"/single"});
         QCOMPARE(form->RzMemoText->toPlainText(), QString("Tee ist fertig"));
         QCOMPARE(form->RzLabelTitle->text(), QString("Erinnerung"));
         Snooze(1440);
@@ -300,7 +305,7 @@ private slots:
         store.OpenKey(keys::Single, true);
         store.WriteString(SingleTaskRecord::Text, "Countdowntext");
         store.CloseKey();
-        Open("/task=\"Zahnarzt\" /single");
+        Open({"/task=\"Zahnarzt\"", "/single"});
         QCOMPARE(form->Mode, TFormRemind::TMode::Single);
         QCOMPARE(form->RzMemoText->toPlainText(), QString("Countdowntext"));
         QVERIFY(form->TaskName.isEmpty());
@@ -308,37 +313,142 @@ private slots:
 
     void ACommandLineNamingNoReminderEndsAndWritesNothing_data()
     {
-        QTest::addColumn<QString>("cmdLine");
-        // The task "ahnarzt" is there: a title that lost its opening quote must not reach it.
-        QTest::newRow("no opening quote") << "/task=Zahnarzt";
-        QTest::newRow("no such task") << "/task=\"Friseur\"";
-        QTest::newRow("empty title") << "/task=\"\"";
-        QTest::newRow("a title leading into another key") << "/task=\"ahnarzt\\Unter\"";
-        QTest::newRow("no countdown stored") << "/single";
-        QTest::newRow("neither mode") << "/show";
-        QTest::newRow("nothing") << "";
+        QTest::addColumn<QStringList>("arguments");
+        // The task "ahnarzt" is there: a title that lost its opening quote, or was cut at a quote
+        // or a NUL, must not reach it.
+        QTest::newRow("no opening quote") << QStringList{"/task=Zahnarzt\""};
+        QTest::newRow("no such task") << QStringList{"/task=\"Friseur\""};
+        QTest::newRow("empty title") << QStringList{"/task=\"\""};
+        QTest::newRow("a title leading into another key") << QStringList{"/task=\"ahnarzt\\Unter\""};
+        QTest::newRow("a title with a quote in it") << QStringList{"/task=\"ahnarzt\"b\""};
+        QTest::newRow("a title cut at a NUL") << QStringList{"/task=\"ahnarzt"};
+        QTest::newRow("a title holding a control character") << QStringList{"/task=\"ahnarzt\t\""};
+        QTest::newRow("a name longer than a key's") << QStringList{"/task=\"" + QString(131'000, 'a') + "\""};
+        QTest::newRow("no countdown stored") << QStringList{"/single"};
+        QTest::newRow("neither mode") << QStringList{"/show"};
+        QTest::newRow("nothing") << QStringList{};
     }
     void ACommandLineNamingNoReminderEndsAndWritesNothing()
     {
-        QFETCH(QString, cmdLine);
+        QFETCH(QStringList, arguments);
         AddTask("ahnarzt", "Text", 0, true);
         {
             RegistryStore store;
             store.OpenKey(keys::TaskKey("ahnarzt") + "\\Unter", true);
         }
         const QStringList before = Dump();
-        Open(cmdLine);
+        Open(arguments);
         QVERIFY(form->IsEnding());
+        QCOMPARE(form->ExitCode(), 0);
         form.reset();
         Spin(200);
         QCOMPARE(Dump(), before);
         QVERIFY(received.empty());
     }
 
+    // The task a"b fires and hands its title on; the one-time task "a" is another task and
+    // must survive that reminder's window, however it closes.
+    void AReminderNeverActsOnAnotherTask()
+    {
+        AddTask("a", "Einmal", 0, true);
+        AddTask("a\"b", "Mit Anführungszeichen", 1, false);
+        Open({"/task=\"a\"b\""});
+        if (!form->IsEnding())
+            form->close();
+        form.reset();
+        QVERIFY(KeyExists("a"));
+        QVERIFY(KeyExists("a\"b"));
+        Spin(200);
+        QVERIFY(received.empty());
+    }
+
+    // While its window was open the one-time task was saved again in the wizard: only a task that
+    // is still a finished one-time task asking to go is deleted when the window closes.
+    void ATaskEditedWhileItsWindowWasOpenIsNotDeleted_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("singleDelete");
+        QTest::addColumn<double>("nextExec");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("made a daily task") << 1 << true << 46'400.5 << false;
+        QTest::newRow("given a new date") << 0 << true << 46'400.5 << false;
+        QTest::newRow("no longer to be deleted") << 0 << false << 0.0 << false;
+        QTest::newRow("unchanged") << 0 << true << 0.0 << true;
+    }
+    void ATaskEditedWhileItsWindowWasOpenIsNotDeleted()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, singleDelete);
+        QFETCH(double, nextExec);
+        QFETCH(bool, deleted);
+        AddTask("Einmal", "Nur heute", 0, true);
+        Open({"/task=\"Einmal\""});
+        QVERIFY(form->DeleteTask);
+        {
+            RegistryStore store;
+            QVERIFY(store.OpenKey(keys::TaskKey("Einmal"), false));
+            store.WriteInteger(TaskRecord::Type, type);
+            store.WriteBool(TaskRecord::SingleDelete, singleDelete);
+            store.WriteDateTime(TaskRecord::NextExec, nextExec);
+        }
+        form->close();
+        QVERIFY(form->ClosingDone());
+        QCOMPARE(KeyExists("Einmal"), !deleted);
+        Spin(200);
+        QCOMPARE(received, deleted ? std::vector<int>{WindowMessages::UpdateTaskView} : std::vector<int>{});
+    }
+
+    // Without language files the reminder says so before its window, and an end signal (the
+    // session ends, no one to answer) closes that message and ends the program without touching
+    // the task.
+    void AnEndSignalClosesTheMessageAtStart()
+    {
+        for (const char* file : {"deutsch.ini", "english.ini"})
+            QVERIFY(QFile::remove(programFolder + file));
+        AddTask("Einmal", "Nur heute", 0, true);
+        form = std::make_unique<TFormRemind>(runtime);
+        auto* endSignals = new EndSignals(form.get());
+        connect(endSignals, &EndSignals::EndRequested, form.get(), &TFormRemind::EndWithoutAsking);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            const auto whenShown = [&shown](auto& self) -> void {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                        shown = box->text();
+                        raise(SIGTERM);
+                        return;
+                    }
+                QTimer::singleShot(20, [self] { self(self); });
+            };
+            whenShown(whenShown);
+        });
+        // Should the signal not reach the message, it is closed after a while, and the test fails.
+        bool closedByTest = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, [&closedByTest] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    closedByTest = true;
+                    box->reject();
+                }
+        });
+        rescue.start(5000);
+        form->FormCreate({"/task=\"Einmal\""});
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+        QVERIFY2(shown.startsWith("Sprachdateien nicht gefunden"), qPrintable(shown));
+        QVERIFY2(!closedByTest, "the end signal left the message open");
+        QVERIFY(form->IsEnding());
+        QCOMPARE(form->ExitCode(), 1);
+        form.reset();
+        QVERIFY(KeyExists("Einmal"));
+        QVERIFY(received.empty());
+    }
+
     void ASnoozeForATaskDeletedMeanwhileWritesNothing()
     {
         AddTask("Weg", "Gleich gelöscht", 1, false);
-        Open("/task=\"Weg\"");
+        Open({"/task=\"Weg\""});
         {
             RegistryStore store;
             QVERIFY(store.DeleteKey(keys::TaskKey("Weg")));
@@ -355,7 +465,7 @@ private slots:
     void ASnoozeTheStoreRefusesKeepsTheWindowUntilItIsSaved()
     {
         AddTask("Zahnarzt", "Karte", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         form->show();
         form->StoreAttempts = 2;
         RegistryStore::UseBusyTimeout(50);
@@ -382,7 +492,7 @@ private slots:
     void EndingWithoutAskingStillSavesTheSnooze()
     {
         AddTask("Zahnarzt", "Karte", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         form->show();
         Snooze(5);
         form->EndWithoutAsking();  // what SIGTERM and the end of the session do
@@ -393,7 +503,7 @@ private slots:
     void EscapeClosesAndEnterOnlyOnTheCloseButton()
     {
         AddTask("Zahnarzt", "Karte", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(form->RzMemoText, Qt::Key_Return);
@@ -403,7 +513,7 @@ private slots:
         QVERIFY(!form->isVisible());
         QVERIFY(form->ClosingDone());
 
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->RzSpinnerRepeat->setFocus();
@@ -415,7 +525,7 @@ private slots:
     void AScreenReaderReadsTheSnoozeRow()
     {
         AddTask("Zahnarzt", "Karte", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         QAccessibleInterface* spinner = QAccessible::queryAccessibleInterface(form->RzSpinnerRepeat);
         QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form->MyCheckBoxRepeat);
         QVERIFY(spinner && box);
@@ -443,7 +553,7 @@ private slots:
         QFETCH(QString, language);
         StoreLanguage(stored);
         AddTask("Zahnarzt", "Karte", 1, false);
-        Open("/task=\"Zahnarzt\"");
+        Open({"/task=\"Zahnarzt\""});
         QCOMPARE(form->ProgLanguage, language);
         UrlRecorder pages;
         QDesktopServices::setUrlHandler("https", &pages, "Open");
@@ -455,10 +565,10 @@ private slots:
     }
 
 private:
-    void Open(const QString& cmdLine)
+    void Open(const QStringList& arguments)
     {
         form = std::make_unique<TFormRemind>(runtime);
-        form->FormCreate(cmdLine);
+        form->FormCreate(arguments);
         // An end asked for at start ends the program's event loop; the test's goes on.
         if (form->IsEnding())
             QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
