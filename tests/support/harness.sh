@@ -9,7 +9,7 @@
 set -euo pipefail
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  echo "no display: run through scripts/test, or DISPLAY=\$(scripts/virtual-display 98) $0" >&2
+  echo "no display: run through scripts/test, or scripts/with-display $0" >&2
   exit 77
 fi
 
