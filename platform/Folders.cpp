@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,9 +101,17 @@ QString AppDataFolder()
 QString RuntimeFolder(QString* error)
 {
     const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !base.isEmpty() && QDir::isAbsolutePath(base)
-                               ? QDir::cleanPath(base) + "/horalux"
-                               : QString("/tmp/horalux-%1").arg(getuid());
+    QString folder;
+    if (!base.isEmpty() && QDir::isAbsolutePath(base)) {
+        folder = QDir::cleanPath(base) + "/horalux";
+    } else {
+        // Not a guessable name in /tmp, which another user could take first and so keep Horalux
+        // from starting: a folder below the user's own home, where no one else can make it. Per
+        // machine, as a home may be shared by several.
+        const QString parent = XdgFolder("XDG_CACHE_HOME", ".cache") + "/horalux";
+        QDir().mkpath(parent);
+        folder = parent + "/runtime-" + QSysInfo::machineHostName();
+    }
     const QByteArray path = QFile::encodeName(folder);
     if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return Failure(error, folder, ErrnoText());

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,28 @@ TEST(Folders, FollowTheXdgVariables)
     qputenv("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(Folders::StoreFile(), std::filesystem::path(QDir::homePath().toStdString()) /
                                         ".config/Brenvik/Horalux/registry.db");
+}
+
+// Without a runtime folder of the session, the folder lies below the user's own home: a name in
+// /tmp could be taken first by another user, and Horalux would then refuse to start.
+TEST(Folders, WithoutARuntimeFolderOfTheSessionOneBelowHomeServes)
+{
+    TempFolder folder;
+    const QString base = QString::fromStdString(folder.path().string());
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
+    const QString expected = base + "/cache/horalux/runtime-" + QSysInfo::machineHostName();
+    for (const char* runtime : {"", "relative/run"}) {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        QString error;
+        EXPECT_EQ(Folders::RuntimeFolder(&error), expected) << runtime << ": " << error.toStdString();
+        struct stat info {};
+        ASSERT_EQ(stat(expected.toUtf8().constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, getuid());
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST(Folders, ARuntimeFolderOpenToOthersIsMadePrivateAndClearedOfTheirEntries)
