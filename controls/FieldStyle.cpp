@@ -19,6 +19,17 @@ const char* const FieldStyleSheet =
     "QAbstractSpinBox::up-arrow:off, QAbstractSpinBox::up-arrow:disabled {"
     "  image: url(:/pictures/Pfeil_Auf_disabled.svg); }"
     "QAbstractSpinBox::down-arrow:off, QAbstractSpinBox::down-arrow:disabled {"
-    "  image: url(:/pictures/Pfeil_Ab_disabled.svg); }";
+    "  image: url(:/pictures/Pfeil_Ab_disabled.svg); }"
+    "QComboBox { background: #f1fee7; color: #323232; border: 1px solid #4fa705; padding: 0 0 0 2px; }"
+    "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+    "  width: 15px; border: none; background: #4fa705; }"
+    "QComboBox::drop-down:hover { background: #64bf14; }"
+    "QComboBox::drop-down:disabled { background: #8c8c8c; }"
+    "QComboBox::down-arrow { image: url(:/pictures/Pfeil_Ab.svg); width: 9px; height: 5px; }"
+    "QComboBox QAbstractItemView { selection-background-color: #4fa705; selection-color: white; }"
+    // The field with the keyboard focus wears a white frame twice as strong, which reads against
+    // the dark ground and the green frames of the fields around it.
+    "QAbstractSpinBox:focus, QAbstractScrollArea:focus, QLineEdit:focus, QComboBox:focus {"
+    "  border: 2px solid white; }";
 
 }  // namespace horalux

@@ -2,8 +2,9 @@
 
 namespace horalux {
 
-// The style sheet of both programs' entry fields: memos, line edits, spin boxes and time editors get
-// a light ground, dark text and a green frame. The step buttons of the last two are green with
+// The style sheet of both programs' entry fields: memos, line edits, spin boxes, time editors and
+// drop-down lists get a light ground, dark text and a green frame, white and stronger while the
+// field has the keyboard focus. The step buttons of spin boxes and time editors are green with
 // light arrows, lighter under the pointer and darker while held; a button that cannot step fades
 // its arrow, and a disabled field's buttons turn grey. A page sets it once for all its fields:
 // the rules name the fields, so that what lies inside one (a memo's scroll bars) keeps its own

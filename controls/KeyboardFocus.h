@@ -9,9 +9,11 @@
 
 namespace horalux {
 
-// The kit's focus mark is drawn in its own green so that it reads on the dark ground of both
-// programs, where the platform's dotted rectangle would vanish.
-inline const QColor FocusMarkColor(0x4f, 0xa7, 0x05);
+// The kit's focus mark is a light ring edged in dark: the controls lie on the dark ground of both
+// programs, on green buttons and on light fields, and one colour alone vanishes on one of them,
+// as the platform's dotted rectangle does on all.
+inline const QColor FocusMarkLight(0xff, 0xff, 0xff);
+inline const QColor FocusMarkDark(0x1e, 0x1e, 0x1e);
 
 // Whether a control that gains or loses focus for `event` shows the focus mark afterwards, given
 // whether it showed it before. Only focus the user moved with the keyboard earns the mark, so a
@@ -86,14 +88,15 @@ private:
     bool mark_ = false;
 };
 
-// A thin rounded frame just inside `area`.
+// A rounded ring just inside `area`: two light pixels wide, edged inside by one dark pixel.
 inline void PaintFocusMark(QPainter& painter, const QRect& area)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(FocusMarkColor, 1));
-    painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    painter.setPen(QPen(FocusMarkLight, 2));
+    painter.drawRoundedRect(QRectF(area).adjusted(1, 1, -1, -1), 3, 3);
+    painter.setPen(QPen(FocusMarkDark, 1));
+    painter.drawRoundedRect(QRectF(area).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
     painter.restore();
 }
 

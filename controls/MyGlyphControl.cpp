@@ -170,7 +170,7 @@ void TMyGlyphControl::paintEvent(QPaintEvent*)
     }
     if (marked.isEmpty())
         marked = rect();
-    PaintFocusMark(painter, marked.adjusted(-2, -2, 2, 2).intersected(rect()));
+    PaintFocusMark(painter, marked.adjusted(-4, -4, 4, 4).intersected(rect()));
 }
 
 QString TMyGlyphControl::ShownText(const QRect& area) const

@@ -8,18 +8,20 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdlib>
+
 namespace horalux::test {
 namespace {
 
-// The green of the kit's focus mark.
-const QRgb MarkGreen = qRgb(0x4f, 0xa7, 0x05);
-
-int MarkPixels(const QImage& image)
+// The pixels of `marked` that an eye tells apart from `plain` at once: far from it in lightness.
+int StandingOut(const QImage& marked, const QImage& plain)
 {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == MarkGreen;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            const int before = QColor::fromRgba(plain.pixel(x, y)).lightness();
+            count += std::abs(QColor::fromRgba(marked.pixel(x, y)).lightness() - before) >= 100;
+        }
     }
     return count;
 }
@@ -31,8 +33,8 @@ class Form {
 public:
     enum Control { Button, CheckBox, Radio };
 
-    Form()
-        : buttonPictures_(SolidList({30, 22}, {QColor(30, 30, 120)})),
+    explicit Form(QColor buttonColour = QColor(30, 30, 120))
+        : buttonPictures_(SolidList({30, 22}, {buttonColour})),
           glyphPictures_(SolidList({20, 17}, {QColor(120, 30, 30), QColor(120, 30, 120)}))
     {
         edit = new QLineEdit(&window);
@@ -187,7 +189,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         QWidget* target = form.At(Form::Control(control));
         const QImage plain = Rendered(*target);
-        QCOMPARE(MarkPixels(plain), 0);
 
         // Focus given by the program, not by the user's keys, shows nothing.
         target->setFocus(Qt::OtherFocusReason);
@@ -196,13 +197,39 @@ private slots:
 
         QVERIFY(form.TabTo(target));
         const QImage marked = Rendered(*target);
-        QVERIFY2(MarkPixels(marked) >= 20, "a frame in the mark's green");
+        QVERIFY2(StandingOut(marked, plain) >= 20, "a frame that stands out");
         // The frame surrounds what the control shows: it leaves the middle of the glyph and
         // of the button as they were.
         QCOMPARE(marked.pixel(15, 11), plain.pixel(15, 11));
 
         form.edit->setFocus(Qt::TabFocusReason);
         QCOMPARE(Rendered(*target), plain);
+    }
+
+    // The real buttons are green, light or dark, and lie on the dark ground: the mark must show
+    // on each of them all round.
+    void theFocusMarkStandsOutOnAnyGround_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        QTest::newRow("green button") << QColor(0x4f, 0xa7, 0x05);
+        QTest::newRow("light field") << QColor(0xf1, 0xfe, 0xe7);
+        QTest::newRow("dark ground") << QColor(50, 50, 50);
+        QTest::newRow("grey tab") << QColor(0x8c, 0x8c, 0x8c);
+    }
+    void theFocusMarkStandsOutOnAnyGround()
+    {
+        QFETCH(QColor, ground);
+        Form form(ground);
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        const QImage plain = Rendered(*form.button);
+        QVERIFY(form.TabTo(form.button));
+        const QImage marked = Rendered(*form.button);
+        // Each side of the 30 x 22 button carries the mark along most of its length.
+        const auto side = [&](QRect strip) { return StandingOut(marked.copy(strip), plain.copy(strip)); };
+        QVERIFY2(side({0, 0, 30, 4}) >= 20, "top");
+        QVERIFY2(side({0, 18, 30, 4}) >= 20, "bottom");
+        QVERIFY2(side({0, 0, 4, 22}) >= 14, "left");
+        QVERIFY2(side({26, 0, 4, 22}) >= 14, "right");
     }
 
     // "&X" in a caption makes Alt+X click the button, from wherever the focus is.
