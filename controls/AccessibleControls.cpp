@@ -6,6 +6,8 @@
 #include "MyRadioButton.h"
 
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QRegularExpression>
 
@@ -190,6 +192,59 @@ private:
     TClickLabel& Label() const { return Widget(); }
 };
 
+// A drop-down list read by its name, with the entry it shows as its value. Qt's own description
+// reads such a list by its entry alone on this platform, so three weekday lists sound the same
+// ("Montag", "Montag", "Freitag") whatever they stand for. Its one child is the list it drops
+// down, and its action opens that list or closes it, as Qt's does.
+class TAccessibleComboBox : public QAccessibleWidget {
+public:
+    explicit TAccessibleComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name:
+            // A list nobody named is known only by what it shows.
+            return Box().accessibleName().isEmpty() ? Box().currentText() : Box().accessibleName();
+        case QAccessible::Value:
+            return Box().currentText();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Box().view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == Box().view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Box().isEnabled())
+            names << QAccessibleActionInterface::showMenuAction() << QAccessibleActionInterface::pressAction();
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != QAccessibleActionInterface::showMenuAction() && action != QAccessibleActionInterface::pressAction())
+            return;
+        if (Box().view()->isVisible())
+            Box().hidePopup();
+        else
+            Box().showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox& Box() const { return *static_cast<QComboBox*>(widget()); }
+};
+
 // Qt asks once for each class of the object's class chain, the most derived first, so a
 // control derived from one of the kit's gets the kit's description.
 QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
@@ -207,6 +262,8 @@ QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
                                            QAccessible::CheckBox,
                                            QAccessibleActionInterface::toggleAction());
     }
+    if (className == QLatin1String(QComboBox::staticMetaObject.className()))
+        return new TAccessibleComboBox(static_cast<QComboBox*>(object));
     if (className == QLatin1String(TClickLabel::staticMetaObject.className()))
         return new TAccessibleClickLabel(static_cast<TClickLabel*>(object));
     if (className == QLatin1String(TMyRadioButton::staticMetaObject.className())) {

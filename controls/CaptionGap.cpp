@@ -5,7 +5,6 @@
 #include "MyGlyphControl.h"
 
 #include <QAccessible>
-#include <QComboBox>
 #include <QVariant>
 
 namespace horalux {
@@ -92,10 +91,6 @@ void NameAfterCaption(const TMyGlyphControl* control, QWidget* editor, int gap)
     if (parts.size() > 2 && gap + 1 < parts.size())
         name = (parts[gap].trimmed() + " " + QChar(0x2026) + " " + parts[gap + 1].trimmed()).trimmed();
     editor->setAccessibleName(name);
-    // A list box is read by the entry it shows on this platform, whatever its name: the caption
-    // then comes as its description.
-    if (qobject_cast<QComboBox*>(editor))
-        editor->setAccessibleDescription(name);
 }
 
 void FollowCaptions(QWidget* window)

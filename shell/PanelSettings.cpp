@@ -30,6 +30,7 @@ QLabel* Explanation(QWidget* parent, const char* name, const QString& text, cons
 TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
     : TContentPanel(&form, "RzPanelSettings"), form_(form)
 {
+    setStyleSheet(FieldStyleSheet);  // the language list looks and shows its focus as every field
     RzLabelSettingsTitle = PageTitle(this, "RzLabelSettingsTitle", "Einstellungen");
     RzLabelSettingsInfo = PanelLabel(this, "RzLabelSettingsInfo", "Legt die Programmeinstellungen für Horalux fest.",
                                      QRect(12, 32, 500, 18));
@@ -109,11 +110,7 @@ void TPanelSettings::MyCheckBoxSettingsUpdateClick()
 
 void TPanelSettings::ApplyTexts()
 {
-    // A list is read by the entry it shows on this platform, whatever its name: the heading
-    // comes as its description too.
-    const QString heading = RzLabelSettingsLanguage->text().trimmed();
-    RzComboBoxSettingsLanguage->setAccessibleName(heading);
-    RzComboBoxSettingsLanguage->setAccessibleDescription(heading);
+    RzComboBoxSettingsLanguage->setAccessibleName(RzLabelSettingsLanguage->text().trimmed());
 }
 
 void TPanelSettings::ShowStored(bool checkUpdate, bool startMinimized)

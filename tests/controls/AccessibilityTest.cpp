@@ -1,11 +1,14 @@
 #include "AccessibleControls.h"
+#include "CaptionGap.h"
 #include "ControlTests.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QAccessibleBridge>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -337,6 +340,37 @@ private slots:
         actions->doAction(MainAction(kind));
         QCOMPARE(clicks.count(), 0);
         QVERIFY(!IsOn(control));
+    }
+
+    // Lists in the gaps of one caption are told apart by the words around each gap, and the
+    // entry they show is their value, not their name.
+    void aDropDownListIsReadByItsCaption()
+    {
+        TestWindow window;
+        auto* radio = static_cast<TMyRadioButton*>(NewControl(Radio, &window, {10, 10}));
+        radio->resize(380, 22);
+        radio->SetCaption("Von                           bis                         ausführen");
+        const QStringList days{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag"};
+        auto* first = new QComboBox(&window);
+        auto* last = new QComboBox(&window);
+        auto* unnamed = new QComboBox(&window);
+        for (QComboBox* list : {first, last, unnamed})
+            list->addItems(days);
+        last->setCurrentIndex(4);
+        unnamed->setCurrentIndex(2);
+        NameAfterCaption(radio, first, 0);
+        NameAfterCaption(radio, last, 1);
+
+        const auto read = [](QComboBox* list, QAccessible::Text kind) { return Accessible(list)->text(kind); };
+        QCOMPARE(Accessible(first)->role(), QAccessible::ComboBox);
+        QCOMPARE(read(first, QAccessible::Name), QString("Von \u2026 bis"));
+        QCOMPARE(read(first, QAccessible::Value), QString("Montag"));
+        QCOMPARE(read(last, QAccessible::Name), QString("bis \u2026 ausführen"));
+        QCOMPARE(read(last, QAccessible::Value), QString("Freitag"));
+        QCOMPARE(read(unnamed, QAccessible::Name), QString("Mittwoch"));
+        // The list it drops down is its child, so a screen reader still finds the entries.
+        QCOMPARE(Accessible(first)->childCount(), 1);
+        QCOMPARE(Accessible(first)->child(0)->object(), static_cast<QObject*>(first->view()));
     }
 
     // A screen reader hears a box ticked, a radio button of the group give way, a tab come up
