@@ -5,9 +5,6 @@
 #include "ReminderParameters.h"
 #include "StoreKeys.h"
 
-#include <optional>
-#include <string>
-
 namespace horalux {
 
 Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, const Moment& now)
@@ -27,28 +24,37 @@ bool SingleFires(RealMs due, const Moment& now, bool fetch)
     return now.real - due < 1000 || fetch;
 }
 
-void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions, PendingWrites& pending)
+SingleAlerts ReadSingleAlerts()
 {
-    bool fetch = true;
-    bool visual = false;
-    std::optional<std::string> soundfile;
-    {
-        RegistryStore single;
-        if (single.OpenKeyReadOnly(keys::Single)) {
-            const auto isTrue = [&](std::string_view name) { return single.ValueExists(name) && single.ReadBool(name); };
-            fetch = !single.ValueExists(SingleTaskRecord::Fetch) || single.ReadBool(SingleTaskRecord::Fetch);
-            visual = isTrue(SingleTaskRecord::Visual);
-            if (isTrue(SingleTaskRecord::Acustic) && single.ValueExists(SingleTaskRecord::Soundfile))
-                soundfile = single.ReadString(SingleTaskRecord::Soundfile);
-        }
-    }
+    SingleAlerts alerts;
+    RegistryStore single;
+    if (!single.OpenKeyReadOnly(keys::Single))
+        return alerts;
+    const auto isTrue = [&](std::string_view name) { return single.ValueExists(name) && single.ReadBool(name); };
+    alerts.fetch = !single.ValueExists(SingleTaskRecord::Fetch) || single.ReadBool(SingleTaskRecord::Fetch);
+    alerts.visual = isTrue(SingleTaskRecord::Visual);
+    if (isTrue(SingleTaskRecord::Acustic) && single.ValueExists(SingleTaskRecord::Soundfile))
+        alerts.soundfile = single.ReadString(SingleTaskRecord::Soundfile);
+    return alerts;
+}
 
-    if (const auto refusal = pending.Write(std::string(keys::Single), ResetSingleExec))
+void FireSingleTask(RealMs due, const Moment& now, const SingleAlerts& started, DispatchActions& actions,
+                    PendingWrites& pending)
+{
+    const std::string tag(keys::Single);
+    const bool waiting = pending.Holds(tag);
+    const SingleAlerts alerts = waiting ? started : ReadSingleAlerts();
+
+    if (const auto refusal = pending.Write(tag, ResetSingleExec))
         actions.ReportUnsaved(*refusal);
-    if (SingleFires(due, now, fetch)) {
-        if (soundfile)
-            actions.PlayAlarmSound(*soundfile);
-        if (visual)
+    if (!SingleFires(due, now, alerts.fetch))
+        return;
+    if (alerts.soundfile)
+        actions.PlayAlarmSound(*alerts.soundfile);
+    if (alerts.visual) {
+        if (waiting)
+            actions.LaunchReminderOnceWritten(std::string(SingleReminderParameters));
+        else
             actions.LaunchReminder(std::string(SingleReminderParameters));
     }
 }

@@ -4,6 +4,8 @@
 #include "WallClock.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace horalux {
 
@@ -21,11 +23,24 @@ Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, cons
 // when it may be caught up.
 bool SingleFires(RealMs due, const Moment& now, bool fetch);
 
-// The countdown due at `due` has been found due at `now`. Reads its stored values (key Single; a
-// missing "Fetch" counts as true), writes "Exec" = 0 and then, when SingleFires says so, raises
-// its sound and reminder window as stored. A store that refuses the write does not silence the
-// alarm: the write waits in `pending`.
-void FireSingleTask(RealMs due, const Moment& now, DispatchActions& actions, PendingWrites& pending);
+// What the countdown does when it is due.
+struct SingleAlerts {
+    bool fetch = true;  // caught up when late; a missing "Fetch" counts as true
+    bool visual = false;
+    std::optional<std::string> soundfile;  // the "Soundfile" to play; empty when "Acustic" is off
+};
+
+// The alerts as key Single holds them.
+SingleAlerts ReadSingleAlerts();
+
+// The countdown due at `due` has been found due at `now`. Writes "Exec" = 0 and then, when
+// SingleFires says so, raises its sound and reminder window as stored, or as `started` (the alerts
+// it was started with) while a write of key Single waits in `pending`: the store then still holds
+// another countdown's values. The reminder window shows the text of key Single, so it then opens
+// once what waits is written. A store that refuses the write does not silence the alarm: the write
+// waits in `pending`.
+void FireSingleTask(RealMs due, const Moment& now, const SingleAlerts& started, DispatchActions& actions,
+                    PendingWrites& pending);
 
 // Writes "Exec" = 0: the countdown is over or stopped.
 void ResetSingleExec();

@@ -29,12 +29,15 @@ DueAction DecideDue(bool hasNextExec, TDateTime nextExec, bool fetch, const Mome
 
 namespace {
 
-bool SameTitle(std::string_view a, std::string_view b)
+// Titles compare as the store compares key names: without regard to ASCII letter case.
+std::string Folded(std::string_view title)
 {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return fold(x) == fold(y);
-           });
+    std::string folded(title);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
 }
 
 bool IsTrue(RegistryStore& store, std::string_view name)
@@ -63,9 +66,7 @@ bool StillOurs(const ScheduleChange& change)
         const TDateTime next = task.ReadDateTime(TaskRecord::NextExec);
         return next == change.dueWas || next == change.nextExec;
     } catch (const StoreError&) {
-        // A "NextExec" that cannot be read is replaced only by the change that takes such a task
-        // out of the schedule; one that broke meanwhile the scan meets and reports.
-        return change.dueWas == 0;
+        return false;  // broken meanwhile: the scan meets it and leaves it out
     }
 }
 
@@ -123,7 +124,8 @@ bool PendingWrites::Retry()
 
 bool PendingWrites::Holds(std::string_view tag) const
 {
-    return std::any_of(writes_.begin(), writes_.end(), [&](const Entry& entry) { return SameTitle(entry.tag, tag); });
+    const std::string folded = Folded(tag);
+    return std::any_of(writes_.begin(), writes_.end(), [&](const Entry& entry) { return Folded(entry.tag) == folded; });
 }
 
 std::vector<std::string> PendingWrites::Tags() const
@@ -132,6 +134,21 @@ std::vector<std::string> PendingWrites::Tags() const
     for (const Entry& entry : writes_)
         tags.push_back(entry.tag);
     return tags;
+}
+
+bool LeftOutTasks::LeaveOut(std::string_view title)
+{
+    return folded_.insert(Folded(title)).second;
+}
+
+bool LeftOutTasks::Holds(std::string_view title) const
+{
+    return folded_.contains(Folded(title));
+}
+
+void LeftOutTasks::Readmit(std::string_view title)
+{
+    folded_.erase(Folded(title));
 }
 
 void SaveSchedule(const ScheduleChange& change)
@@ -153,7 +170,7 @@ void SaveSchedule(const ScheduleChange& change)
     });
 }
 
-EarliestResult FindEarliestNextExec(const PendingWrites& pending)
+EarliestResult FindEarliestNextExec(const PendingWrites& pending, const LeftOutTasks& leftOut)
 {
     EarliestResult result;
     const auto consider = [&](TDateTime moment) {
@@ -164,7 +181,7 @@ EarliestResult FindEarliestNextExec(const PendingWrites& pending)
     if (!store.OpenKeyReadOnly(keys::Tasks))
         return result;
     for (const SubkeyValue& task : store.GetSubkeyValues(TaskRecord::NextExec)) {
-        if (!task.value || pending.Holds(task.subkey))
+        if (!task.value || pending.Holds(task.subkey) || leftOut.Holds(task.subkey))
             continue;
         try {
             consider(RegistryStore::DateTimeOf(*task.value, keys::TaskKey(task.subkey)));
@@ -195,12 +212,14 @@ void ExecuteTask(const std::string& title, TDateTime dueWas, const Moment& now, 
              actions);
     if (soundfile)
         actions.PlayAlarmSound(*soundfile);
+    actions.RefreshTaskView(title);
+    // Last, as a title the reminder window cannot be handed throws: the alarm has sounded and the
+    // task has moved on all the same.
     if (visual)
         actions.LaunchReminder(TaskReminderParameters(title));
-    actions.RefreshTaskView(title);
 }
 
-void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pending)
+void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pending, LeftOutTasks& leftOut)
 {
     // One pass finds the due tasks; each is then read again on its own, as firing one task can
     // take a moment and another process may have snoozed or deleted the next one meanwhile.
@@ -213,11 +232,10 @@ void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pe
     }
     for (const SubkeyValue& entry : tasks) {
         const std::string& title = entry.subkey;
-        if (!entry.value || pending.Holds(title))
+        if (!entry.value || pending.Holds(title) || leftOut.Holds(title))
             continue;
-        TDateTime due = 0;
         try {
-            due = RegistryStore::DateTimeOf(*entry.value, keys::TaskKey(title));
+            TDateTime due = RegistryStore::DateTimeOf(*entry.value, keys::TaskKey(title));
             if (due <= 0 || due > now.local)
                 continue;
             RegistryStore task;
@@ -233,10 +251,9 @@ void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pe
             case DueAction::PassOver: PassOver(title, due, now, actions, pending); break;
             }
         } catch (const std::exception& e) {
-            // Taken out of the schedule, so the tick does not meet it again every second.
-            Schedule({title, due, 0, 0, false}, pending, actions);
-            actions.ReportUnreadable(title, e.what());
-            actions.RefreshTaskView(title);
+            // Not taken out by a write: the store may refuse that too (a key name it cannot hold).
+            if (leftOut.LeaveOut(title))
+                actions.ReportUnreadable(title, e.what());
         }
     }
 }

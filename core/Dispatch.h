@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,26 @@ private:
     std::deque<Entry> writes_;
 };
 
+// Tasks that cannot be fired in this run: a value that cannot be read, a title the reminder window
+// cannot be handed, a key the store cannot open. Each is reported once and left out of the
+// schedule, so one broken task costs one message, not one every second. Nothing is written for
+// it: what the store may not even take stays as it is for the user to mend, and a task the user
+// saves again comes back.
+class LeftOutTasks {
+public:
+    // True when the task was not left out before, and so is still to be reported.
+    bool LeaveOut(std::string_view title);
+    bool Holds(std::string_view title) const;
+    void Readmit(std::string_view title);
+
+private:
+    std::set<std::string> folded_;
+};
+
 // What firing or passing over a task writes.
 struct ScheduleChange {
     std::string title;
-    TDateTime dueWas = 0;    // the "NextExec" the change replaces; 0 when it could not be read
+    TDateTime dueWas = 0;    // the "NextExec" the change replaces
     TDateTime nextExec = 0;  // its new "NextExec"
     TDateTime lastExec = 0;  // its new "LastExec"; 0 leaves it as it is
     bool deleteKey = false;  // a finished one-time task that goes
@@ -81,13 +98,14 @@ struct TaskFault {
 
 struct EarliestResult {
     TDateTime earliest = 0;         // the earliest moment to look again; 0 = nothing scheduled
-    std::vector<TaskFault> faults;  // tasks whose "NextExec" could not be read; they are left out
+    std::vector<TaskFault> faults;  // tasks whose "NextExec" could not be read and are not left out yet
 };
 
 // The earliest "NextExec" over all tasks of the store, in one pass over the task keys. A task with
-// a broken "NextExec" does not stop the search: it is left out and reported. A task with a
-// pending write is left out until it is written.
-EarliestResult FindEarliestNextExec(const PendingWrites& pending = {});
+// a broken "NextExec" does not stop the search: it is skipped and named among the faults, for the
+// caller to leave out. A task with a pending write is skipped until it is written, a task left out
+// for the whole run.
+EarliestResult FindEarliestNextExec(const PendingWrites& pending = {}, const LeftOutTasks& leftOut = {});
 
 // What firing a task does beyond the store: the window's part of it.
 class DispatchActions {
@@ -97,9 +115,12 @@ public:
     virtual void PlayAlarmSound(const std::string& soundfile) = 0;
     // "/task=" and the quoted title, or "/single".
     virtual void LaunchReminder(const std::string& parameters) = 0;
+    // The same once the writes that wait now are written, queued as a write of key Single: the
+    // reminder program reads the countdown's text from the store.
+    virtual void LaunchReminderOnceWritten(const std::string& parameters) = 0;
     // The task's row changed, or its key is gone.
     virtual void RefreshTaskView(const std::string& title) = 0;
-    // The task's own values cannot be read; it has been taken out of the schedule.
+    // The task cannot be fired; it has been left out of the schedule for this run.
     virtual void ReportUnreadable(const std::string& title, const std::string& message) = 0;
     // The store refuses writes; what could not be written waits and is tried again.
     virtual void ReportUnsaved(const std::string& message) = 0;
@@ -114,10 +135,11 @@ public:
 void ExecuteTask(const std::string& title, TDateTime dueWas, const Moment& now, DispatchActions& actions,
                  PendingWrites& pending);
 
-// Handles every task that is due at `now`, in the store's order: fires it, or passes over a missed one that may not be caught up (next run without sound
-// or window). A task whose values cannot be read is reported and taken out of the schedule
-// ("NextExec" 0), so it neither stops the others nor fires again every second; its key and values
-// stay for the user to mend.
-void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pending);
+// Handles every task that is due at `now`, in the store's order: fires it, or passes over a missed
+// one that may not be caught up (next run without sound or window). A task that cannot be fired,
+// for whatever reason, is reported once and left out, so it neither stops the others nor fails
+// again every second. What went off before the failure stays done: a task whose title the reminder
+// window cannot be handed still sounds its alarm and moves to its next run, without a window.
+void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pending, LeftOutTasks& leftOut);
 
 }  // namespace horalux

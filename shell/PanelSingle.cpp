@@ -2,7 +2,6 @@
 #include "PanelSingle.h"
 
 #include "AlarmSound.h"
-#include "Countdown.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
@@ -132,11 +131,14 @@ void TPanelSingle::MyImgButtonSingleStartClick()
     MyTimer32Single->SetEnabled(true);
     SetSingleRunning(true);
 
+    const bool acustic = MyCheckBoxSingleAcustic->Checked();
+    const std::string soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, form_.AudioFile).toStdString();
+    started_ = {MyCheckBoxSingleFetch->Checked(), MyCheckBoxSingleVisual->Checked(),
+                acustic ? std::optional(soundfile) : std::nullopt};
     form_.WriteToStore(std::string(keys::Single),
-                 [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type,
-                  fetch = MyCheckBoxSingleFetch->Checked(), text = RzMemoSingleText->toPlainText().toStdString(),
-                  visual = MyCheckBoxSingleVisual->Checked(), acustic = MyCheckBoxSingleAcustic->Checked(),
-                  soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, form_.AudioFile).toStdString()] {
+                 [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type, fetch = started_.fetch,
+                  text = RzMemoSingleText->toPlainText().toStdString(), visual = started_.visual, acustic,
+                  soundfile] {
                      RegistryStore store;
                      store.OpenKey(keys::Single, true);
                      store.WriteDateTime(SingleTaskRecord::Exec, exec);
@@ -191,7 +193,7 @@ void TPanelSingle::MyTimer32SingleTimer()
     ShowRemaining(0);
     SetSingleRunning(false);
     WindowActions actions(form_);
-    FireSingleTask(SingleExecReal, now, actions, form_.PendingStoreWrites);
+    FireSingleTask(SingleExecReal, now, started_, actions, form_.PendingStoreWrites);
 }
 
 void TPanelSingle::RestoreSingleTask()
@@ -224,6 +226,7 @@ void TPanelSingle::RestoreSingleTask()
         if (store.ValueExists(SingleTaskRecord::Soundfile))
             RestoreSoundChoice(RzComboBoxSingleAcustic,
                                QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), form_.AudioFile);
+        started_ = ReadSingleAlerts();
         MyTimer32Single->SetEnabled(true);
         SetSingleRunning(true);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContentPanel.h"
+#include "Countdown.h"
 #include "DateTime.h"
 #include "WallClock.h"
 
@@ -65,6 +66,9 @@ private:
     void SetSingleRunning(bool running);
 
     TFormMain& form_;
+    // What the running countdown does when due, as Start or the store set it: it fires from these
+    // while the store still refuses to take them.
+    SingleAlerts started_;
 };
 
 }  // namespace horalux

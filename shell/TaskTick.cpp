@@ -33,10 +33,12 @@ void TFormMain::ComputeMultiExec()
     MyTimer32Multi->SetEnabled(false);
     MultiExec = 0;
     try {
-        const EarliestResult result = FindEarliestNextExec(PendingStoreWrites);
-        for (const TaskFault& fault : result.faults)
-            ReportFault(Text(txTaskUnreadable)
-                            .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
+        const EarliestResult result = FindEarliestNextExec(PendingStoreWrites, TasksLeftOut);
+        for (const TaskFault& fault : result.faults) {
+            if (TasksLeftOut.LeaveOut(fault.title))
+                ReportFault(Text(txTaskUnreadable)
+                                .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
+        }
         MultiExec = result.earliest;
     } catch (const StoreError& e) {
         ReportFault(Text(txTasksUnreadable).arg(QString::fromUtf8(e.what())));
@@ -71,7 +73,7 @@ void TFormMain::MyTimer32MultiTimer()
     MyTimer32Multi->SetEnabled(false);
     WindowActions actions(*this);
     try {
-        ScanDueTasks(now, actions, PendingStoreWrites);
+        ScanDueTasks(now, actions, PendingStoreWrites, TasksLeftOut);
     } catch (const StoreError& e) {
         ReportFault(Text(txTasksUnreadable).arg(QString::fromUtf8(e.what())));
     }

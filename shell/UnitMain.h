@@ -146,6 +146,9 @@ public:
     // What the store refused, written again every few seconds until it takes it; the tasks whose
     // changes wait stay out of the schedule meanwhile.
     PendingWrites PendingStoreWrites;
+    // The tasks that could not be fired in this run, each reported once and left out of the
+    // schedule until the user saves it again.
+    LeftOutTasks TasksLeftOut;
     // Asks for the user's own sound file, with the texts of OpenDialogAudio; tests ask otherwise.
     TAskAudioFile AskAudio;
     // The clock of the countdown and the task tick; tests set a clock of their own.

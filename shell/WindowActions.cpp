@@ -2,6 +2,7 @@
 
 #include "PanelMulti.h"
 #include "RunTimeTexts.h"
+#include "StoreKeys.h"
 #include "UnitMain.h"
 
 namespace horalux {
@@ -14,6 +15,15 @@ void WindowActions::PlayAlarmSound(const std::string& soundfile)
 void WindowActions::LaunchReminder(const std::string& parameters)
 {
     form_.LaunchReminder(QString::fromStdString(parameters));
+}
+
+void WindowActions::LaunchReminderOnceWritten(const std::string& parameters)
+{
+    // In the queue of waiting writes, it comes right after them: a later countdown's values, which
+    // would queue behind it, are not yet there to be shown instead.
+    form_.PendingStoreWrites.Write(std::string(keys::Single), [&form = form_, parameters] {
+        form.LaunchReminder(QString::fromStdString(parameters));
+    });
 }
 
 void WindowActions::RefreshTaskView(const std::string& title)

@@ -14,6 +14,7 @@ public:
 
     void PlayAlarmSound(const std::string& soundfile) override;
     void LaunchReminder(const std::string& parameters) override;
+    void LaunchReminderOnceWritten(const std::string& parameters) override;
     void RefreshTaskView(const std::string& title) override;
     void ReportUnreadable(const std::string& title, const std::string& message) override;
     void ReportUnsaved(const std::string& message) override;

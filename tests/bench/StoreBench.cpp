@@ -110,6 +110,7 @@ BENCHMARK(BM_ReadNextExecOfAllTasksInOnePass)->Unit(benchmark::kMillisecond);
 struct SilentActions : DispatchActions {
     void PlayAlarmSound(const std::string&) override {}
     void LaunchReminder(const std::string&) override {}
+    void LaunchReminderOnceWritten(const std::string&) override {}
     void RefreshTaskView(const std::string&) override {}
     void ReportUnreadable(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
     void ReportUnsaved(const std::string& message) override { throw std::runtime_error(message); }
@@ -122,6 +123,7 @@ void BM_ScanWithOneDueTask(benchmark::State& state)
     const std::string due = keys::TaskKey("Due now");
     SilentActions actions;
     PendingWrites pending;
+    LeftOutTasks leftOut;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -133,7 +135,7 @@ void BM_ScanWithOneDueTask(benchmark::State& state)
             store.WriteDateTime(TaskRecord::NextExec, now);
         }
         state.ResumeTiming();
-        ScanDueTasks({PassesOf(now).first, now}, actions, pending);
+        ScanDueTasks({PassesOf(now).first, now}, actions, pending, leftOut);
     }
 }
 BENCHMARK(BM_ScanWithOneDueTask)->Unit(benchmark::kMillisecond);

@@ -66,10 +66,29 @@ TEST(Countdown, LateByASecondOrMoreFiresOnlyWhenCaughtUp)
 
 namespace {
 
+std::string StoredText()
+{
+    RegistryStore store;
+    return store.OpenKeyReadOnly(keys::Single) && store.ValueExists(SingleTaskRecord::Text)
+               ? store.ReadString(SingleTaskRecord::Text)
+               : std::string();
+}
+
 struct RecordedAlerts : DispatchActions {
-    std::vector<std::string> sounds, launches, unsaved;
+    explicit RecordedAlerts(PendingWrites& pending) : pending(&pending) {}
+    PendingWrites* pending;
+    // With each reminder window, the text the reminder program finds in the store as it starts.
+    std::vector<std::string> sounds, launches, shown, unsaved;
     void PlayAlarmSound(const std::string& soundfile) override { sounds.push_back(soundfile); }
-    void LaunchReminder(const std::string& parameters) override { launches.push_back(parameters); }
+    void LaunchReminder(const std::string& parameters) override
+    {
+        launches.push_back(parameters);
+        shown.push_back(StoredText());
+    }
+    void LaunchReminderOnceWritten(const std::string& parameters) override
+    {
+        pending->Write(std::string(keys::Single), [this, parameters] { LaunchReminder(parameters); });
+    }
     void RefreshTaskView(const std::string&) override {}
     void ReportUnreadable(const std::string&, const std::string&) override {}
     void ReportUnsaved(const std::string& message) override { unsaved.push_back(message); }
@@ -99,8 +118,10 @@ protected:
     }
 
     TempFolder folder;
-    RecordedAlerts alerts;
     PendingWrites pending;
+    RecordedAlerts alerts{pending};
+    // What Start took from the panel; it counts only while Start's write waits.
+    const SingleAlerts started{true, true, "Alarm3"};
     const RealMs due = Utc(2026, 12, 13, 14, 0);
 };
 
@@ -123,16 +144,16 @@ TEST_F(FireSingleTaskTest, FiresFromTheStoredValuesAndResetsExec)
         {"neither window nor sound", 1, false, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        alerts = {};
+        alerts = RecordedAlerts(pending);
         StoreCountdown(c.fetch, c.visual, c.acustic);
-        FireSingleTask(due, MomentAt(due + c.late), alerts, pending);
+        FireSingleTask(due, MomentAt(due + c.late), started, alerts, pending);
         EXPECT_EQ(alerts.sounds.size(), c.sounds) << c.what;
         EXPECT_EQ(alerts.launches.size(), c.launches) << c.what;
         EXPECT_EQ(StoredExec(), 0) << c.what;
     }
-    alerts = {};
+    alerts = RecordedAlerts(pending);
     StoreCountdown(1);
-    FireSingleTask(due, MomentAt(due), alerts, pending);
+    FireSingleTask(due, MomentAt(due), started, alerts, pending);
     EXPECT_EQ(alerts.sounds, std::vector<std::string>{"Phone"});
     EXPECT_EQ(alerts.launches, std::vector<std::string>{"/single"});
 }
@@ -143,7 +164,7 @@ TEST_F(FireSingleTaskTest, AStoreThatRefusesTheWriteDoesNotSilenceTheAlarm)
     StoreCountdown(0);
     {
         StoreWriteLock lock(folder / "registry.db");
-        FireSingleTask(due, MomentAt(due + 200), alerts, pending);
+        FireSingleTask(due, MomentAt(due + 200), started, alerts, pending);
         EXPECT_FALSE(pending.Retry());
     }
     EXPECT_EQ(alerts.sounds.size(), 1u);
@@ -153,5 +174,41 @@ TEST_F(FireSingleTaskTest, AStoreThatRefusesTheWriteDoesNotSilenceTheAlarm)
     EXPECT_EQ(StoredExec(), MomentAt(due).local) << "nothing was written";
     EXPECT_TRUE(pending.Retry());
     EXPECT_EQ(StoredExec(), 0) << "written once the store takes writes again";
+    RegistryStore::UseBusyTimeout(10'000);
+}
+
+TEST_F(FireSingleTaskTest, WhileItsStartWaitsForTheStoreItFiresAsStartedAndItsWindowFollowsTheWrite)
+{
+    RegistryStore::UseBusyTimeout(50);
+    StoreCountdown(0, false, false);  // the countdown before: no window, no sound
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::Single, false));
+        store.WriteString(SingleTaskRecord::Text, "Vorher");
+    }
+    {
+        StoreWriteLock lock(folder / "registry.db");
+        // Start's write, refused by the store.
+        const auto refusal = pending.Write(std::string(keys::Single), [exec = MomentAt(due).local] {
+            RegistryStore store;
+            store.OpenKey(keys::Single, true);
+            store.WriteDateTime(SingleTaskRecord::Exec, exec);
+            store.WriteBool(SingleTaskRecord::Fetch, true);
+            store.WriteString(SingleTaskRecord::Text, "Jetzt");
+            store.WriteBool(SingleTaskRecord::Visual, true);
+            store.WriteBool(SingleTaskRecord::Acustic, true);
+            store.WriteString(SingleTaskRecord::Soundfile, "Alarm3");
+        });
+        ASSERT_TRUE(refusal.has_value());
+        FireSingleTask(due, MomentAt(due + 1500), started, alerts, pending);
+        EXPECT_EQ(alerts.sounds, std::vector<std::string>{"Alarm3"}) << "late, and caught up as started";
+        EXPECT_TRUE(alerts.launches.empty()) << "not with the text of the countdown before";
+        EXPECT_FALSE(pending.Retry());
+    }
+    EXPECT_TRUE(pending.Retry());
+    EXPECT_EQ(alerts.launches, std::vector<std::string>{"/single"});
+    EXPECT_EQ(alerts.shown, std::vector<std::string>{"Jetzt"});
+    EXPECT_EQ(StoredExec(), 0);
+    EXPECT_EQ(alerts.sounds.size(), 1u);
     RegistryStore::UseBusyTimeout(10'000);
 }

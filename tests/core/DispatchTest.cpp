@@ -1,5 +1,6 @@
 #include "Dispatch.h"
 #include "RegistryStore.h"
+#include "ReminderParameters.h"
 #include "StoreKeys.h"
 #include "Moments.h"
 #include "ScopedTimeZone.h"
@@ -7,7 +8,9 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -101,6 +104,7 @@ struct RecordedActions : DispatchActions {
     std::vector<std::string> sounds, launches, refreshed, faults, unsaved;
     void PlayAlarmSound(const std::string& soundfile) override { sounds.push_back(soundfile); }
     void LaunchReminder(const std::string& parameters) override { launches.push_back(parameters); }
+    void LaunchReminderOnceWritten(const std::string& parameters) override { launches.push_back(parameters); }
     void RefreshTaskView(const std::string& title) override { refreshed.push_back(title); }
     void ReportUnreadable(const std::string& title, const std::string& message) override
     {
@@ -152,7 +156,19 @@ protected:
         return store.ReadDateTime(name);
     }
 
-    void Scan(TDateTime now) { ScanDueTasks(Reading(now), actions, pending); }
+    void Scan(TDateTime now) { ScanDueTasks(Reading(now), actions, pending, leftOut); }
+
+    // The earliest moment as the window seeks it: a task whose "NextExec" cannot be read is
+    // reported once and left out.
+    TDateTime Earliest()
+    {
+        const EarliestResult result = FindEarliestNextExec(pending, leftOut);
+        for (const TaskFault& fault : result.faults) {
+            if (leftOut.LeaveOut(fault.title))
+                actions.faults.push_back(fault.title + ": " + fault.message);
+        }
+        return result.earliest;
+    }
 
     // The task tick as the window runs it, once a second from `from` until before `to`: a scan
     // whenever the wall clock has reached the earliest moment, and what waits written again every
@@ -160,18 +176,18 @@ protected:
     std::vector<RealMs> RunTicks(RealMs from, RealMs to)
     {
         std::vector<RealMs> sounded;
-        TDateTime earliest = FindEarliestNextExec(pending).earliest;
+        TDateTime earliest = Earliest();
         for (RealMs t = from; t < to; t += 1000) {
             if (!pending.Empty() && (t - from) % (PendingWrites::RetrySeconds * 1000) == 0 && pending.Retry())
-                earliest = FindEarliestNextExec(pending).earliest;
+                earliest = Earliest();
             const Moment now = MomentAt(t);
             if (earliest == 0 || now.local < earliest)
                 continue;
             const std::size_t before = actions.sounds.size();
-            ScanDueTasks(now, actions, pending);
+            ScanDueTasks(now, actions, pending, leftOut);
             if (actions.sounds.size() > before)
                 sounded.push_back(t);
-            earliest = FindEarliestNextExec(pending).earliest;
+            earliest = Earliest();
         }
         return sounded;
     }
@@ -179,6 +195,7 @@ protected:
     TempFolder folder;
     RecordedActions actions;
     PendingWrites pending;
+    LeftOutTasks leftOut;
     const TDateTime due = At(10, 0, 0, 0);
     const TDateTime tomorrow = EncodeDateTime({{2026, 12, 14}, {10, 0, 0, 0}});
 };
@@ -293,7 +310,7 @@ TEST_F(DispatchScanTest, TwoTasksDueInOneTickFireInStoreOrder)
     EXPECT_EQ(actions.sounds.size(), 2u);
 }
 
-TEST_F(DispatchScanTest, ABrokenTaskIsReportedAndTakenOutWhileTheOthersFire)
+TEST_F(DispatchScanTest, ABrokenTaskIsReportedOnceAndLeftOutWhileTheOthersFire)
 {
     WriteTask("Gut", due);
     {
@@ -308,11 +325,82 @@ TEST_F(DispatchScanTest, ABrokenTaskIsReportedAndTakenOutWhileTheOthersFire)
     ASSERT_EQ(actions.faults.size(), 1u);
     EXPECT_NE(actions.faults[0].find("Rest"), std::string::npos);
     EXPECT_NE(actions.faults[0].find("Type"), std::string::npos) << actions.faults[0];
-    EXPECT_EQ(Read("Rest", TaskRecord::NextExec), 0) << "the broken task must not fire again every second";
-    EXPECT_TRUE(Exists("Rest"));
+    EXPECT_EQ(Read("Rest", TaskRecord::NextExec), due) << "left as it is, for the user to mend";
     EXPECT_EQ(actions.launches.size(), 2u);
     EXPECT_EQ(actions.sounds, std::vector<std::string>{"Alarm2"}) << "no Soundfile: no sound, the rest fires";
-    EXPECT_EQ(FindEarliestNextExec().earliest, tomorrow);
+    EXPECT_EQ(Earliest(), tomorrow) << "the broken task must not fire again every second";
+    Scan(At(10, 0, 1, 500));
+    EXPECT_EQ(actions.faults.size(), 1u);
+
+    // Saved again by the user, it takes its turn once more.
+    leftOut.Readmit("REST");
+    EXPECT_EQ(Earliest(), due);
+}
+
+TEST_F(DispatchScanTest, ATaskWhoseNextExecCannotBeReadIsReportedOncePerRun)
+{
+    WriteTask("Gut", tomorrow);
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("Kaputt"), true));
+        store.WriteString(TaskRecord::NextExec, "morgen");
+    }
+    // At start, after a snooze, after "Fertig", after a deletion: four searches, one report.
+    for (int search = 0; search < 4; ++search)
+        EXPECT_EQ(Earliest(), tomorrow);
+    ASSERT_EQ(actions.faults.size(), 1u);
+    EXPECT_NE(actions.faults[0].find("Kaputt"), std::string::npos) << actions.faults[0];
+    Scan(tomorrow);
+    EXPECT_EQ(actions.faults.size(), 1u) << "the scan leaves it out as well";
+    EXPECT_EQ(actions.launches, std::vector<std::string>{"/task=\"Gut\""});
+}
+
+TEST_F(DispatchScanTest, ATaskThatCannotBeFiredIsReportedOnceAMinuteAndTheOthersGoOn)
+{
+    // A title beyond what the store's key names hold, written by another program with SQLite:
+    // neither its values nor a "NextExec" of 0 can be written or read through the store.
+    const std::string longTitle(300, 'x');
+    WriteTask("lang", due);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "registry.db").c_str(), &db), SQLITE_OK);
+    const std::string from = "\\software\\brenvik\\horalux\\tasks\\lang";
+    const std::string to = "\\software\\brenvik\\horalux\\tasks\\" + longTitle;
+    const std::string sql = "UPDATE keys SET path = '" + to + "', name = '" + longTitle +
+                            "', spelled = substr(spelled, 1, length(spelled) - 4) || '" + longTitle +
+                            "' WHERE path = '" + from + "'; UPDATE vals SET key = '" + to + "' WHERE key = '" + from +
+                            "';";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    WriteTask("Arzt", At(10, 0, 30, 0));
+
+    const RealMs dueReal = Reading(due).real;
+    const std::vector<RealMs> sounded = RunTicks(dueReal + 300, dueReal + 60'000);
+    ASSERT_EQ(actions.faults.size(), 1u);
+    EXPECT_EQ(actions.faults[0].substr(0, 300), longTitle);
+    EXPECT_EQ(sounded, std::vector<RealMs>{dueReal + 30'300}) << "the other task fires on time";
+    EXPECT_EQ(Read("Arzt", TaskRecord::NextExec), tomorrow);
+}
+
+TEST_F(DispatchScanTest, ATaskWhoseFiringThrowsSoundsIsReportedOnceAndStartsNoWindow)
+{
+    // Titles the reminder's command line cannot carry; a window started for them would show and
+    // act on another task, or none.
+    for (const std::string& title : {std::string("Arzt\" /task=\"Bank"), std::string("Tab\tTitel"),
+                                    std::string("Umlaut \xfc")}) {
+        actions = {};
+        leftOut = {};
+        WriteTask(title, due, {.soundfile = "Phone"});
+        WriteTask("Bank", due);
+        Scan(At(10, 0, 0, 500));
+        EXPECT_EQ(actions.launches, std::vector<std::string>{"/task=\"Bank\""}) << title;
+        std::sort(actions.sounds.begin(), actions.sounds.end());
+        EXPECT_EQ(actions.sounds, (std::vector<std::string>{"Alarm2", "Phone"})) << "no alarm is missed: " << title;
+        ASSERT_EQ(actions.faults.size(), 1u) << title;
+        EXPECT_EQ(Read(title, TaskRecord::NextExec), tomorrow) << title;
+        Scan(tomorrow);
+        EXPECT_EQ(actions.faults.size(), 1u) << "left out for the run: " << title;
+        RegistryStore{}.DeleteKey(keys::Tasks);
+    }
 }
 
 TEST_F(DispatchScanTest, AStoreThatRefusesWritesCostsOneAlarmEachAndOneReportAndCatchesUpLater)
