@@ -148,6 +148,8 @@ std::string SectionPath(LineReader& reader)
     } catch (const StoreLimitError& e) {
         reader.Fail(DisplayPath(e.what()));
     }
+    if (const std::string refused = RefusedTaskTitle(path); !refused.empty())
+        reader.Fail(refused);
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "ValueText.h"
 
+#include "ReminderParameters.h"
 #include "StoreError.h"
 
 #include <algorithm>
@@ -207,6 +208,31 @@ bool IsValidKeyPath(std::string_view path)
     while (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     return !path.empty() && path.find("\\\\") == std::string_view::npos;
+}
+
+std::string RefusedTaskTitle(std::string_view path)
+{
+    // The names of the path in turn; the task's title is the one after the four of the task list.
+    static constexpr std::string_view TaskList[] = {"Software", "Brenvik", "Horalux", "Tasks"};
+    std::size_t at = 0;
+    for (std::string_view rest = path;;) {
+        while (!rest.empty() && rest.front() == '\\')
+            rest.remove_prefix(1);
+        if (rest.empty())
+            return {};
+        const std::string_view name = rest.substr(0, rest.find('\\'));
+        if (at == std::size(TaskList)) {
+            if (ReminderCanCarryTitle(name))
+                return {};
+            return "the task title \"" + EscapeText(name) +
+                   "\" holds a double quote, a control character or a byte that is not UTF-8: its "
+                   "reminder could not be told which task it is";
+        }
+        if (!EqualsNoCase(name, TaskList[at]))
+            return {};
+        ++at;
+        rest.remove_prefix(name.size());
+    }
 }
 
 bool LessNoCase(std::string_view a, std::string_view b)

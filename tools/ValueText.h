@@ -43,6 +43,12 @@ std::string DisplayValue(const StoreValue& value);
 // A path the store accepts: not empty and without empty names between the backslashes.
 bool IsValidKeyPath(std::string_view path);
 
+// Why a key at `path` must not be written: it is a task, or lies below one, whose title the
+// reminder's command line cannot carry exactly (a double quote, a control character, a byte that
+// is not UTF-8), so that the task's reminder would show, and act on, another task or none. Empty
+// when nothing speaks against it.
+std::string RefusedTaskTitle(std::string_view path);
+
 // The store's own order of names: ASCII letters without regard to case.
 bool LessNoCase(std::string_view a, std::string_view b);
 

@@ -46,7 +46,9 @@ Commands:
                           separated by tabs (backslashes, control characters and bytes
                           that are not UTF-8 escaped as \\ \n \t \xHH ...), then the full
                           paths of its subkeys
-  add KEY NAME TYPE DATA  write a value, creating KEY as needed. TYPE and DATA:
+  add KEY NAME TYPE DATA  write a value, creating KEY as needed (a task title, the
+                          name below ...\Tasks, holds no double quote, no control
+                          character and no byte that is not UTF-8). TYPE and DATA:
       string    any text
       int       a whole number within 32 bits
       bool      0, 1, true or false (written as int 0 or 1)
@@ -57,7 +59,8 @@ Commands:
   export KEY FILE         write KEY and everything below it to a text backup (FILE - is
                           standard output; never the store itself or one of its files)
   import FILE             write the keys and values of a backup into the store, over the
-                          values already there, all or nothing (FILE - is standard input)
+                          values already there, all or nothing (FILE - is standard input);
+                          task titles as for add
 
 query and export only read: a store the user may read but not write will do.
 
@@ -184,6 +187,8 @@ int Add(const std::vector<std::string>& args)
 {
     RequireArgumentCount(args, 4, 4);
     const std::string& key = KeyArgument(args[1]);
+    if (const std::string refused = RefusedTaskTitle(key); !refused.empty())
+        throw BadInput(refused);
     const StoreValue value = ValueFromArguments(args[2], args[3], args[4]);
     RegistryStore::WriteAtomically([&] {
         RegistryStore store;

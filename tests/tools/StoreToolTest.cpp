@@ -309,6 +309,42 @@ TEST_F(StoreToolTest, BadInputIsExit2AndChangesNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
+// The reminder is handed a task's title inside double quotes on its command line: a title it
+// cannot carry exactly would make a firing task's reminder show, and delete, another task. Such
+// titles never enter the store through the tool; the same characters elsewhere are no title.
+TEST_F(StoreToolTest, TaskTitlesTheReminderCannotCarryAreBadInput)
+{
+    Add(Tasks + "\\a", "Type", "int", "0");
+    const std::string before = Snapshot();
+
+    const std::string quoteTitle = Tasks + "\\a\"b";
+    for (const std::string& key : std::vector<std::string>{quoteTitle, Tasks + "\\Caf\xff", Tasks + "\\Tab\there", Tasks + "\\C1\xc2\x85",
+                                   quoteTitle + "\\Unter", "\\software\\BRENVIK\\horalux\\TASKS\\a\"b",
+                                   "\\\\Software\\Brenvik\\Horalux\\Tasks\\\\a\"b"}) {
+        SCOPED_TRACE(key);
+        const Result r = Store({"add", key, "Type", "int", "1"});
+        EXPECT_EQ(r.code, 2);
+        ExpectOneLineMessage(r);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    // In a backup, written as it is or quoted with escapes, the whole import is refused.
+    for (const std::string& section : std::vector<std::string>{"[" + quoteTitle + "]", "[\"\\\\Software\\\\Brenvik\\\\Horalux\\\\Tasks\\\\Caf\\xff\"]"}) {
+        SCOPED_TRACE(section);
+        const Result r = Store({"import", "-"}, "Horalux store backup 1\n[" + Tasks + "\\Neu]\n\"Type\"=int:1\n" +
+                                                    section + "\n\"Type\"=int:0\n");
+        EXPECT_EQ(r.code, 2);
+        ExpectOneLineMessage(r);
+        EXPECT_EQ(Snapshot(), before);
+    }
+
+    for (const std::string& key : std::vector<std::string>{"\\Software\\Brenvik\\Horalux\\Andere\\a\"b", Tasks + "\\a\\K\"\xff",
+                                   Tasks + "\\Caf\xc3\xa9 \xe2\x82\xac"}) {
+        SCOPED_TRACE(key);
+        const Result r = Store({"add", key, "Type", "int", "1"});
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+}
+
 TEST_F(StoreToolTest, MissingKeysAndValuesAreExit1)
 {
     // No store file yet: neither reading nor deleting may create one.
