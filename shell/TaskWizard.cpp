@@ -77,6 +77,7 @@ void TFormMain::MyImgButtonMultiStep2FinishClick()
         RzPanelMulti->RemoveTaskRow(EditingTask);
     RzPanelMulti->AddTaskRow(title, saved.nextExec);
     ShowPanel(RzPanelMulti);
+    TasksLeftOut.Readmit(title.toStdString());  // saved anew, it takes its turn again
     ComputeMultiExec();
 }
 
