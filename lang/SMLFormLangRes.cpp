@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -74,14 +75,18 @@ void TsmlFormLangRes::TranslateOwner()
         if (PropertyExists(form, property))
             TranslateStringsProp(form, property);
 
-    const QList<QObject*> components = form->findChildren<QObject*>();
-    for (QObject* component : components) {
+    // A text set may make a control replace objects of its own (a text document its frames), so
+    // the components are gathered first and each is looked at only while it still exists.
+    QList<QPointer<QObject>> components;
+    for (QObject* component : form->findChildren<QObject*>()) {
         const QString name = component->objectName();
-        if (name.isEmpty() || name.startsWith(u"qt_") || IsSkippedKind(component) ||
-            m_IgnoreControls.contains(name, Qt::CaseSensitive))
-            continue;
-        TranslateComponent(component);
+        if (!name.isEmpty() && !name.startsWith(u"qt_") && !IsSkippedKind(component) &&
+            !m_IgnoreControls.contains(name, Qt::CaseSensitive))
+            components << component;
     }
+    for (const QPointer<QObject>& component : std::as_const(components))
+        if (component)
+            TranslateComponent(component);
 }
 
 void TsmlFormLangRes::TranslateComponent(QObject* component)

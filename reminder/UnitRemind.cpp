@@ -11,6 +11,7 @@
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "Pictures.h"
+#include "QtLanguage.h"
 #include "RegistryStore.h"
 #include "ReminderParameters.h"
 #include "RunTimeTexts.h"
@@ -341,6 +342,7 @@ void TFormRemind::ApplyLanguage(QString name)
         }
     }
     ProgLanguage = name;
+    UseQtLanguage(name);
 
     // The task's title and the reminder's text are the user's words: a language file neither
     // replaces them nor learns them as entries to translate.

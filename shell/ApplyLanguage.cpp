@@ -10,6 +10,7 @@
 #include "PanelSettings.h"
 #include "PanelSingle.h"
 #include "PanelUpdate.h"
+#include "QtLanguage.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
@@ -64,6 +65,7 @@ void TFormMain::ApplyLanguage(QString name)
         }
     }
     ProgLanguage = name;
+    UseQtLanguage(name);
 
     // While the store refuses writes the language still applies; its name is written later.
     WriteToStore(std::string(keys::Root), [name = name.toStdString()] {

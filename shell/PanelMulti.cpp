@@ -29,8 +29,9 @@ namespace {
 constexpr QColor Green(79, 167, 5);
 constexpr QColor Ground(241, 254, 231);
 
-// The formats of the user's locale as the program found them at its start.
+// The formats of the program language's locale.
 struct TaskTimeFormats {
+    QLocale locale;
     QString date = ShortDateFormat();
     // The long time names the time zone, which a reminder's moment does not have.
     QString time = QLocale().timeFormat(QLocale::LongFormat).remove('t').trimmed();
@@ -71,10 +72,13 @@ std::string Folded(const QString& title)
 
 QString FormatTaskTime(TDateTime moment)
 {
-    static const TaskTimeFormats formats;
+    // Found anew when the language has changed the locale.
+    static TaskTimeFormats formats;
+    const QLocale locale;
+    if (formats.locale != locale)
+        formats = TaskTimeFormats();
     const CivilDateTime civil = DecodeDateTime(moment);
     const QDate date(civil.date.year, civil.date.month, civil.date.day);
-    const QLocale locale;
     if (civil.time == TimeOfDay{})
         return locale.toString(date, formats.date);
     const QTime time(civil.time.hour, civil.time.minute, civil.time.second, civil.time.millisecond);
