@@ -43,11 +43,8 @@ public:
     {
         {
             std::lock_guard lock(mutex_);
-            // A new interval counts from now: the slices slept so far were towards the old one.
-            if (interval != interval_) {
-                interval_ = interval;
-                restart_ = true;
-            }
+            // The slices slept so far count towards the new interval too.
+            interval_ = interval;
             suspended_ = false;
             ++changes_;
         }
@@ -82,15 +79,11 @@ protected:
         constexpr std::uint64_t sliceMs = TMyTimer32::MinSleepInterval;
         const auto slice = std::chrono::milliseconds(sliceMs);
         std::unique_lock lock(mutex_);
-        // Whole slices slept towards the next tick; kept across a suspension unless the interval
-        // changes meanwhile. 64 bits, as an interval near 2^32 ms has no room to round up in 32.
+        // Whole slices slept towards the next tick; kept across a suspension and a new interval.
+        // 64 bits, as an interval near 2^32 ms has no room to round up in 32.
         std::uint64_t slept = 0;
         while (!terminated_) {
             const std::uint64_t seen = changes_;
-            if (restart_) {
-                restart_ = false;
-                slept = 0;
-            }
             const auto changed = [this, seen] { return changes_ != seen || terminated_; };
             if (suspended_) {
                 wake_.wait(lock, changed);
@@ -123,7 +116,6 @@ private:
     std::condition_variable wake_;
     std::uint32_t interval_ = 1000;
     std::uint64_t changes_ = 0;
-    bool restart_ = false;
     bool suspended_ = true;
     bool terminated_ = false;
     bool tickDone_ = false;

@@ -15,8 +15,9 @@ class TTimerThread;
 // waiting until the handler has run: ticks never pile up, never come early, and the next
 // interval starts when the handler returns. Between ticks neither thread does any work: the
 // worker sleeps until the tick is due or until it is suspended or ended. Disabling and enabling
-// again keeps the time already waited towards the next tick; a new interval, even one set while
-// enabled, starts the wait afresh, so the next tick comes one new interval after the change.
+// again, and a new interval, keep the time already waited towards the next tick: after a change
+// the tick comes once the time waited since the last tick reaches the new interval, at once when
+// it has already. Only a tick starts the wait afresh.
 class TMyTimer32 : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -69,42 +70,44 @@ private slots:
     }
 
     // The change is made back to back, before the worker can wake in between, the way the task
-    // tick disables its timer, aims the interval and enables it again.
-    void ANewIntervalCountsFromTheChange_data()
+    // tick disables its timer, aims the interval and enables it again. The time waited before
+    // the change counts towards the new interval: the tick comes one new interval after the
+    // enabling, not after the change.
+    void AChangedIntervalKeepsTheTimeWaited_data()
     {
         QTest::addColumn<uint>("from");
         QTest::addColumn<uint>("via");  // an interval set just before the last one, or 0
         QTest::addColumn<bool>("whileDisabled");
         QTest::addColumn<uint>("to");
         // The first interval is long enough that no tick comes before the change, even on a
-        // machine busy enough to stretch the short wait before it.
-        QTest::newRow("shorter") << 5000u << 0u << false << 50u;
-        QTest::newRow("longer") << 1000u << 0u << false << 1500u;
-        QTest::newRow("shorter, while disabled") << 5000u << 0u << true << 50u;
-        QTest::newRow("longer, while disabled") << 1000u << 0u << true << 1500u;
-        QTest::newRow("longer, by way of a shorter one") << 1000u << 20u << false << 1500u;
-        QTest::newRow("away and back") << 1000u << 3000u << false << 1000u;
-        QTest::newRow("shorter, from the top of the range") << 0xFFFF'FFFFu << 0u << false << 50u;
+        // machine busy enough to stretch the wait before it; the new one ends after that wait.
+        QTest::newRow("shorter") << 5000u << 0u << false << 1400u;
+        QTest::newRow("longer") << 1200u << 0u << false << 1800u;
+        QTest::newRow("shorter, while disabled") << 5000u << 0u << true << 1400u;
+        QTest::newRow("longer, while disabled") << 1200u << 0u << true << 1800u;
+        QTest::newRow("longer, by way of another") << 1200u << 3000u << false << 1800u;
+        QTest::newRow("shorter, from the top of the range") << 0xFFFF'FFFFu << 0u << false << 1400u;
+        // Waited past the new interval already: the tick comes at once.
+        QTest::newRow("shorter than the time waited") << 5000u << 0u << false << 300u;
     }
 
-    void ANewIntervalCountsFromTheChange()
+    void AChangedIntervalKeepsTheTimeWaited()
     {
         QFETCH(uint, from);
         QFETCH(uint, via);
         QFETCH(bool, whileDisabled);
         QFETCH(uint, to);
-        QElapsedTimer sinceChange;
+        QElapsedTimer sinceEnabled;
         std::vector<qint64> ticks;
         TMyTimer32 timer;
         timer.SetInterval(from);
-        timer.SetOnTimer([&](TMyTimer32*) { ticks.push_back(sinceChange.nsecsElapsed()); });
+        timer.SetOnTimer([&](TMyTimer32*) { ticks.push_back(sinceEnabled.nsecsElapsed()); });
+        sinceEnabled.start();
         timer.SetEnabled(true);
-        Spin(60);  // the worker is well into its wait for the first tick
+        Spin(800);  // the worker is well into its wait for the first tick
         QVERIFY(ticks.empty());
 
-        // Started before the change, which the timer counts from: a tick earlier than the new
-        // interval after this is early whatever the scheduler does.
-        sinceChange.start();
+        const qint64 change = sinceEnabled.nsecsElapsed();
         if (whileDisabled)
             timer.SetEnabled(false);
         if (via != 0)
@@ -113,9 +116,14 @@ private slots:
         if (whileDisabled)
             timer.SetEnabled(true);
 
-        QVERIFY2(SpinUntil([&] { return !ticks.empty(); }, int(to) + 2000), "no tick came at about the new interval");
+        QVERIFY2(SpinUntil([&] { return !ticks.empty(); }, int(to) + 2000), "no tick came after the change");
         QVERIFY2(ticks[0] >= qint64(to) * 1'000'000,
-                 qPrintable(QString("ticked %1 ms after the change").arg(ticks[0] / 1'000'000)));
+                 qPrintable(QString("ticked %1 ms after the enabling").arg(ticks[0] / 1'000'000)));
+        // At least 800 ms were waited before the change, and they count.
+        const qint64 boundMs = std::max<qint64>(qint64(to) - 300, 200);
+        QVERIFY2(ticks[0] - change < boundMs * 1'000'000,
+                 qPrintable(QString("ticked %1 ms after the change: the time waited was lost")
+                                .arg((ticks[0] - change) / 1'000'000)));
     }
 
     // Whether the worker wakes between the two halves of a back-to-back change is down to the
@@ -124,14 +132,15 @@ private slots:
     void ABackToBackChangeIsNeverLost()
     {
         for (int attempt = 0; attempt < 24; ++attempt) {
-            QElapsedTimer sinceChange;
+            QElapsedTimer sinceEnabled;
             qint64 tick = -1;
             TMyTimer32 timer;
             timer.SetInterval(5000);
             timer.SetOnTimer([&](TMyTimer32*) {
                 if (tick < 0)
-                    tick = sinceChange.nsecsElapsed();
+                    tick = sinceEnabled.nsecsElapsed();
             });
+            sinceEnabled.start();
             timer.SetEnabled(true);
             Spin(20);
             switch (attempt % 3) {
@@ -148,7 +157,6 @@ private slots:
                 timer.SetInterval(30);
                 break;
             }
-            sinceChange.start();
             QVERIFY2(SpinUntil([&] { return tick >= 0; }, 2000),
                      qPrintable(QString("attempt %1: the change was lost").arg(attempt)));
             QVERIFY2(tick >= 30'000'000, qPrintable(QString("attempt %1 ticked early").arg(attempt)));
