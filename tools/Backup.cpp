@@ -148,8 +148,6 @@ std::string SectionPath(LineReader& reader)
     } catch (const StoreLimitError& e) {
         reader.Fail(DisplayPath(e.what()));
     }
-    if (const std::string refused = RefusedTaskTitle(path); !refused.empty())
-        reader.Fail(refused);
     return path;
 }
 
@@ -268,7 +266,10 @@ void ReadBackupBody(std::istream& in, const BackupSink& sink)
         if (rest.empty() || rest.front() == ';')
             continue;
         if (rest.front() == '[') {
-            sink.key(SectionPath(reader));
+            const std::string path = SectionPath(reader);
+            if (const std::string why = sink.refused ? sink.refused(path) : std::string(); !why.empty())
+                reader.Fail(why);
+            sink.key(path);
             inKey = true;
         } else if (rest.front() == '"') {
             if (!inKey)
@@ -286,7 +287,7 @@ std::vector<BackupKey> ParseBackup(std::string_view text)
     std::vector<BackupKey> keys;
     ReadBackupHeader(in);
     ReadBackupBody(in, {[&](const std::string& path) { keys.push_back({path, {}}); },
-                    [&](const StoreValue& value) { keys.back().values.push_back(value); }});
+                    [&](const StoreValue& value) { keys.back().values.push_back(value); }, {}});
     return keys;
 }
 
@@ -343,7 +344,7 @@ void ImportBackup(std::istream& in)
     RegistryStore::WriteAtomically([&] {
         RegistryStore store;
         ReadBackupBody(in, {[&](const std::string& path) { store.OpenKey(path, true); },
-                        [&](const StoreValue& value) { store.WriteValue(value); }});
+                            [&](const StoreValue& value) { store.WriteValue(value); }, RefusedTaskTitle});
     });
 }
 

@@ -48,6 +48,9 @@ private:
 struct BackupSink {
     std::function<void(const std::string& path)> key;
     std::function<void(const StoreValue& value)> value;
+    // Why a key must not be taken, which ends the reading at its line; empty when it may be.
+    // Without it every key is taken.
+    std::function<std::string(const std::string& path)> refused;
 };
 
 std::string FormatBackup(const std::vector<BackupKey>& keys);
@@ -66,7 +69,8 @@ std::optional<std::vector<BackupKey>> ReadSubtree(std::string_view path);
 // transaction: the store takes the whole backup, or nothing of it.
 void WriteKeys(const std::vector<BackupKey>& keys);
 // WriteKeys for a backup as it is read: whatever error ends the reading, BackupFormatError
-// included, leaves the store as it was.
+// included, leaves the store as it was. A task title the reminder cannot be handed
+// (RefusedTaskTitle) is a BackupFormatError.
 void ImportBackup(std::istream& in);
 
 }  // namespace horalux::tool
