@@ -1,0 +1,112 @@
+#include "AccessibleControls.h"
+#include "Folders.h"
+#include "FreshUserFolders.h"
+#include "MessageBoxes.h"
+#include "Moments.h"
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+#include "UnitMain.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+using namespace horalux;
+
+namespace {
+
+// A daily task as the wizard writes it, without sound or window, due at `nextExec`.
+void StoreTask(const std::string& title, TDateTime nextExec)
+{
+    RegistryStore store;
+    store.OpenKey(keys::TaskKey(title), true);
+    store.WriteInteger(TaskRecord::Type, 1);
+    store.WriteInteger(TaskRecord::TypeMulti, 0);
+    store.WriteTime(TaskRecord::MultiTime, nextExec - static_cast<long>(nextExec));
+    store.WriteBool(TaskRecord::Visual, false);
+    store.WriteBool(TaskRecord::Acustic, false);
+    store.WriteBool(TaskRecord::Fetch, true);
+    store.WriteDateTime(TaskRecord::NextExec, nextExec);
+}
+
+// Gives the task "short" another program's title, one longer than the store's key names hold.
+void RenameBySqlite(const std::string& longTitle)
+{
+    const std::string from = "\\software\\brenvik\\horalux\\tasks\\short";
+    const std::string to = "\\software\\brenvik\\horalux\\tasks\\" + longTitle;
+    const std::string sql = "UPDATE keys SET path = '" + to + "', name = '" + longTitle +
+                            "', spelled = substr(spelled, 1, length(spelled) - 5) || '" + longTitle +
+                            "' WHERE path = '" + from + "'; UPDATE vals SET key = '" + to + "' WHERE key = '" + from +
+                            "';";
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(Folders::StoreFile().c_str(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// The once-a-second task tick on the real window, on a clock of the test's own: what it reports.
+class TaskTickTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallAccessibleControls(); }
+
+    void init() { folder = std::make_unique<FreshUserFolders>(); }
+
+    void cleanup() { CloseFormAndMessages(form); }
+
+    void ATaskWithoutAReadableNextExecIsReportedOncePerRun()
+    {
+        StoreTask("Gut", MomentAt(start + 3'600'000).local);
+        {
+            RegistryStore store;
+            store.OpenKey(keys::TaskKey("Kaputt"), true);
+            store.WriteString(TaskRecord::NextExec, "morgen");
+        }
+        Start();
+        // A snooze, "Fertig" and a deletion each seek the earliest moment again.
+        for (int search = 0; search < 3; ++search)
+            form->ComputeMultiExec();
+        QCOMPARE(VisibleMessageBoxes().size(), 1);
+        QVERIFY2(VisibleMessages().join("").contains("Kaputt"), qPrintable(VisibleMessages().join("|")));
+        QCOMPARE(form->MultiExec, MomentAt(start + 3'600'000).local);
+    }
+
+    void ATaskThatCannotBeFiredIsReportedOnceAMinute()
+    {
+        StoreTask("short", MomentAt(start + 500).local);
+        RenameBySqlite(std::string(300, 'x'));
+        StoreTask("Gut", MomentAt(start + 30'000).local);
+        Start();
+        for (RealMs t = start; t < start + 60'000; t += 1000) {
+            now = t;
+            form->MyTimer32MultiTimer();
+        }
+        QCOMPARE(VisibleMessageBoxes().size(), 1);
+        QVERIFY2(VisibleMessages().join("").contains(QString(300, 'x')), qPrintable(VisibleMessages().join("|")));
+        RegistryStore store;
+        QVERIFY(store.OpenKeyReadOnly(keys::TaskKey("Gut")));
+        QVERIFY2(store.ValueExists(TaskRecord::LastExec), "the other task fired");
+    }
+
+private:
+    void Start()
+    {
+        form = new TFormMain(false, Folders::RuntimeFolder());
+        form->Now = [this] { return MomentAt(now); };
+        form->FormCreate("");
+        QVERIFY(!form->IsEnding());
+    }
+
+    std::unique_ptr<FreshUserFolders> folder;
+    TFormMain* form = nullptr;
+    const RealMs start = Utc(2026, 12, 13, 9, 0);
+    RealMs now = start;
+};
+
+QTEST_MAIN(TaskTickTest)
+#include "TaskTickTest.moc"
