@@ -68,7 +68,8 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "Ein Wert im Datenspeicher von Horalux ist fehlerhaft: %1",
     "Datei: %1",
     "Ein unerwarteter Fehler ist aufgetreten: %1",
-    "Die Aufgabe \"%1\" konnte nicht ausgeführt werden und wurde deaktiviert: %2",
+    "Die Aufgabe \"%1\" kann nicht ausgeführt werden und wird ausgelassen, bis Horalux neu startet oder Sie "
+    "sie bearbeiten: %2",
     "Der Datenspeicher von Horalux kann nicht geöffnet werden.",
     "Grund: %1",  // 60
     "Der Datenspeicher von Horalux wird gerade von einem anderen Programm benutzt (%1). Bitte starten Sie "
