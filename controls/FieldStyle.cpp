@@ -20,7 +20,10 @@ const char* const FieldStyleSheet =
     "  image: url(:/pictures/Pfeil_Auf_disabled.svg); }"
     "QAbstractSpinBox::down-arrow:off, QAbstractSpinBox::down-arrow:disabled {"
     "  image: url(:/pictures/Pfeil_Ab_disabled.svg); }"
-    "QComboBox { background: #f1fee7; color: #323232; border: 1px solid #4fa705; padding: 0 0 0 2px; }"
+    // A list drops down below its box and shows a bounded number of entries, scrolling the rest,
+    // rather than covering the box and running to the foot of the screen.
+    "QComboBox { background: #f1fee7; color: #323232; border: 1px solid #4fa705; padding: 0 0 0 2px;"
+    "  combobox-popup: 0; }"
     "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
     "  width: 15px; border: none; background: #4fa705; }"
     "QComboBox::drop-down:hover { background: #64bf14; }"

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-// Runs the control tests: ImageList, ImgButton, GlyphControl, Accessibility, Keyboard.
+// Runs the control tests: ImageList, ImgButton, GlyphControl, Accessibility, Keyboard, DropDown.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -24,5 +24,6 @@ int main(int argc, char** argv)
         {"GlyphControl", horalux::test::NewGlyphControlTest},
         {"Accessibility", horalux::test::NewAccessibilityTest},
         {"Keyboard", horalux::test::NewKeyboardTest},
+        {"DropDown", horalux::test::NewDropDownTest},
     });
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+class QComboBox;
+
+namespace horalux {
+
+// Lets the list that `box` drops down show every entry whole, also where the box itself is
+// narrow (a weekday list in the gap of a caption): the list opens at least as wide as its widest
+// entry, in whatever language the entries are, and stays on the screen.
+void FitDropDown(QComboBox* box);
+
+}  // namespace horalux
