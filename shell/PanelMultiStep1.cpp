@@ -1,6 +1,7 @@
 // The task wizard, step 1: when a task reminds.
 #include "PanelMultiStep1.h"
 
+#include "DropDown.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
@@ -111,6 +112,7 @@ QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int
     list->addItems(items);
     list->setMaxVisibleItems(items.size() > 12 ? 12 : items.size());
     list->resize(width, 22);
+    FitDropDown(list);
     return list;
 }
 
