@@ -309,7 +309,7 @@ void StoreDatabase::RollBack() noexcept
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void StoreDatabase::Detach()
+void StoreDatabase::Detach() noexcept
 {
     if (--users_ == 0)
         EndRead();
@@ -324,12 +324,16 @@ void StoreDatabase::BeginRead()
     reading_ = true;
 }
 
-void StoreDatabase::EndRead()
+void StoreDatabase::EndRead() noexcept
 {
     if (!reading_)
         return;
     reading_ = false;
-    Exec("COMMIT");
+    // A read holds nothing to keep, and it ends in a store object's destructor. After an I/O
+    // error or a full disk SQLite may have ended it already, and a COMMIT would fail: the read is
+    // let go whichever way, and the next one starts afresh.
+    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        RollBack();
 }
 
 sqlite3_stmt* StoreDatabase::Prepared(Statement which)

@@ -51,7 +51,7 @@ public:
     // search reads thousands of values in one event. A write, or the last user going away, ends
     // it, so a write is never refused for a stale snapshot and the next event reads afresh.
     void Attach() { ++users_; }
-    void Detach();
+    void Detach() noexcept;
     void BeginRead();
 
     // Runs `work` inside one write transaction: everything it writes lands together when it
@@ -112,7 +112,7 @@ private:
     void Initialise();
     void InitialiseReadOnly();
     void SwitchToWal();
-    void EndRead();
+    void EndRead() noexcept;
     void Begin();
     void Commit();
     void RequireTransaction() const;
