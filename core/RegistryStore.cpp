@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 
+#include "CaseFold.h"
 #include "StoreDatabase.h"
 #include "StoreError.h"
 
@@ -163,14 +164,10 @@ std::string NormalisePath(std::string_view path)
     return "\\" + std::string(path);
 }
 
-// Names compare without regard to ASCII letter case: lookups use the lower-case form.
+// Names compare without regard to letter case: lookups use the folded form.
 std::string Folded(std::string_view name)
 {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return FoldCase(name);
 }
 
 // The stored spelling of an existing key, or empty when it does not exist.

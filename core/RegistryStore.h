@@ -53,7 +53,7 @@ struct SubkeyValue {
 
 // The hierarchical key/value store both programs keep their data in. A store object has at most
 // one open key; key paths are absolute ("\Software\Brenvik\Horalux\Tasks\Arzt"); key and value
-// names compare without regard to ASCII letter case. Objects are cheap: make one per access.
+// names compare without regard to letter case (FoldCase). Objects are cheap: make one per access.
 class RegistryStore {
 public:
     // The database file of every store object of this process (default: none; a program sets it

@@ -1,5 +1,6 @@
 #include "StoreDatabase.h"
 
+#include "CaseFold.h"
 #include "StoreError.h"
 
 #include <sqlite3.h>
@@ -22,14 +23,15 @@ namespace {
 
 // Marks a database as a store of ours, so that a foreign SQLite file is refused untouched.
 constexpr int ApplicationId = 0x486f7261;  // "Hora"
-constexpr int SchemaVersion = 1;
+// Version 1 folded names by ASCII letters only; version 2 folds them by FoldCase.
+constexpr int SchemaVersion = 2;
 constexpr int DefaultBusyTimeoutMs = 10'000;
 std::atomic<int> BusyTimeoutMs{DefaultBusyTimeoutMs};
 
-// Keys are held by their full path, values by key path and name. Lookups compare lower-case
-// copies with plain byte order (key and value names are case-insensitive, and a byte compare is
-// several times faster than a case-folding one on long paths); the spelled columns keep the
-// letter case each name was created with. The parent column makes listing subkeys one index
+// Keys are held by their full path, values by key path and name. Lookups compare case-folded
+// copies (FoldCase) with plain byte order (key and value names are case-insensitive, and a byte
+// compare is several times faster than a case-folding one on long paths); the spelled columns
+// keep the letter case each name was created with. The parent column makes listing subkeys one index
 // lookup.
 constexpr const char* Schema = R"sql(
 CREATE TABLE keys (
@@ -88,6 +90,32 @@ std::pair<int, int> QueryInts(sqlite3* db, const char* sql)
     });
     return result;
 }
+
+// fold(text): FoldCase in SQL, for bringing the folded columns of an older store up to date.
+void FoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string folded = FoldCase(text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])))
+                                             : std::string_view());
+    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+// A store of version 1 folded only A to Z: names with other capitals (Ärger) are folded anew, so
+// that they are found again. A key's parent path is its spelled path without its own name. Of two
+// keys that only the new folding makes one, the second keeps its old row and its values, so
+// nothing is lost and the store tool still lists it; a key's values move only with their key.
+constexpr const char* RefoldVersion1 = R"sql(
+CREATE TEMP TABLE refold(old TEXT PRIMARY KEY, new TEXT NOT NULL) WITHOUT ROWID;
+INSERT INTO refold SELECT path, fold(spelled) FROM keys WHERE path <> fold(spelled);
+UPDATE OR IGNORE keys SET
+    path = fold(spelled),
+    parent = fold(substr(spelled, 1, length(spelled) - length(name) - 1))
+WHERE path <> fold(spelled) OR parent <> fold(substr(spelled, 1, length(spelled) - length(name) - 1));
+UPDATE OR IGNORE vals SET key = (SELECT new FROM refold WHERE old = vals.key)
+WHERE key IN (SELECT old FROM refold) AND key NOT IN (SELECT path FROM keys);
+UPDATE OR IGNORE vals SET name = fold(spelled) WHERE name <> fold(spelled);
+DROP TABLE refold;
+)sql";
 
 std::string QueryText(sqlite3* db, const char* sql)
 {
@@ -224,6 +252,17 @@ void StoreDatabase::Initialise()
                 return;
             Exec(Schema);
             Exec(("PRAGMA application_id = " + std::to_string(ApplicationId)).c_str());
+            Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
+        });
+    } else if (QueryInts(db_, "PRAGMA user_version").first < SchemaVersion) {
+        Write([this] {
+            // Another process may have brought it up to date while we waited for the write lock.
+            if (QueryInts(db_, "PRAGMA user_version").first >= SchemaVersion)
+                return;
+            if (sqlite3_create_function_v2(db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FoldFunction,
+                                           nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw StoreError(sqlite3_errmsg(db_));
+            Exec(RefoldVersion1);
             Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
         });
     }

@@ -2,6 +2,7 @@
 
 #include "NextExec.h"
 #include "RegistryStore.h"
+#include "StoreError.h"
 #include "StoreKeys.h"
 
 #include <stdexcept>
@@ -54,6 +55,19 @@ void WriteTaskValues(RegistryStore& store, const TaskValues& values)
     store.WriteDate(TaskRecord::MultiYearly, values.MultiYearly);
 }
 
+// The last run of the task `title`; none when it never ran, is gone, or the value cannot be read
+// (a broken moment is no history worth keeping).
+std::optional<TDateTime> ReadLastExec(RegistryStore& store, std::string_view title)
+{
+    if (!store.OpenKey(keys::TaskKey(title), false) || !store.ValueExists(TaskRecord::LastExec))
+        return std::nullopt;
+    try {
+        return store.ReadDateTime(TaskRecord::LastExec);
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 SaveResult SaveTask(std::string_view title, std::string_view replacing, const TaskValues& values, TDateTime now)
@@ -71,10 +85,15 @@ SaveResult SaveTask(std::string_view title, std::string_view replacing, const Ta
         const bool renamed = title != replacing;  // letter case counts: Arzt to arzt is a rename
         if ((replacing.empty() || renamed) && store.KeyExists(keys::TaskKey(title)))
             return;
-        if (!replacing.empty())
+        if (!replacing.empty()) {
+            // When the task last reminded is its history, whatever it is called now.
+            result.lastExec = ReadLastExec(store, replacing);
             store.DeleteKey(keys::TaskKey(replacing));
+        }
         store.OpenKey(keys::TaskKey(title), true);
         WriteTaskValues(store, values);
+        if (result.lastExec)
+            store.WriteDateTime(TaskRecord::LastExec, *result.lastExec);
         // Computed from what was just written, seen through the transaction.
         result.nextExec = CalcNextExec(title, now);
         store.WriteDateTime(TaskRecord::NextExec, result.nextExec);

@@ -46,13 +46,14 @@ enum class SaveOutcome {
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::TitleTaken;
     TDateTime nextExec = 0;  // the "NextExec" written, when saved
+    std::optional<TDateTime> lastExec;  // the edited task's last run, kept under its new title
 };
 
 // Stores a task under `title` as the wizard's "Fertig" does. `replacing` is the title of the task
 // being edited, empty when one is being added. A title another task holds is refused, and so is
 // a change of letter case alone, which names the same key. Otherwise the key `replacing` goes
-// (with its "LastExec") and `title` is written anew with `values`, "NextExec" computed at `now`
-// last. All of it is one transaction, checking the title included: after a crash or a refused
+// and `title` is written anew with `values` and the old key's "LastExec", "NextExec" computed at
+// `now` last. All of it is one transaction, checking the title included: after a crash or a refused
 // write the store holds the old task or the new one, whole, and two writers cannot both take one
 // title. A refused write throws StoreWriteError with nothing changed; a title that is empty or
 // holds a backslash (it would name another key) throws std::invalid_argument.

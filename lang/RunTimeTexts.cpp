@@ -82,6 +82,10 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "Aufgabenliste",
     // Faults, continued.
     "Stattdessen erklingt der Standard-Hinweiston.",
+    // Notes of the task wizard.
+    "Nicht im Titel erlaubt: %1",
+    "Dieser Zeitpunkt ist bereits vorbei: die Erinnerung erfolgt gleich nach dem Speichern.",
+    "Dieser Zeitpunkt ist bereits vorbei: ohne Nachholen erfolgt keine Erinnerung.",
 };
 
 }  // namespace

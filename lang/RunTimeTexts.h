@@ -31,13 +31,16 @@ enum TFaultText : int {
     txNameWebLink = 65,
     txNameTaskList = 66,
     txSoundReplaced = 67,     // second line after txSoundFailed when the default sound plays instead
+    txTitleRefused = 68,      // %1 the characters a task title may not hold, as they were typed
+    txPastFires = 69,         // a one-time task's moment has passed, and it is caught up
+    txPastPassedOver = 70,    // the same without catching up
 };
 
 class TRunTimeTexts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
 public:
-    static constexpr int Count = 68;
+    static constexpr int Count = 71;
 
     explicit TRunTimeTexts(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 // The task list: a view of the tasks in the store, kept up to date after every change.
 #include "PanelMulti.h"
 
+#include "CaseFold.h"
 #include "MyImgButton.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
@@ -62,11 +63,6 @@ protected:
             option->displayAlignment = Qt::AlignCenter;
     }
 };
-
-std::string Folded(const QString& title)
-{
-    return title.toLower().toStdString();
-}
 
 }  // namespace
 
@@ -192,22 +188,22 @@ void TPanelMulti::RefreshTaskView(const QString& title)
     }
     if (RzListViewMulti->topLevelItemCount() == 0)
         return;
-    // One pass over the store for all rows; the store compares titles without regard to case.
+    // One pass over the store for all rows, matched to them as the store matches titles.
     std::unordered_map<std::string, TaskTimes> stored;
     for (TaskTimes& times : ReadAllTaskTimes())
-        stored.emplace(Folded(QString::fromStdString(times.title)), std::move(times));
+        stored.emplace(FoldCase(times.title), std::move(times));
     for (int index = RzListViewMulti->topLevelItemCount() - 1; index >= 0; --index) {
         QTreeWidgetItem* row = RzListViewMulti->topLevelItem(index);
-        if (const auto found = stored.find(Folded(row->text(0))); found != stored.end())
+        if (const auto found = stored.find(FoldCase(row->text(0).toStdString())); found != stored.end())
             ShowTimes(row, found->second);
         else
             DropRow(row);
     }
 }
 
-void TPanelMulti::AddTaskRow(const QString& title, TDateTime nextExec)
+void TPanelMulti::AddTaskRow(const QString& title, TDateTime nextExec, std::optional<TDateTime> lastExec)
 {
-    QTreeWidgetItem* row = MakeRow(TaskTimes{title.toStdString(), nextExec, std::nullopt});
+    QTreeWidgetItem* row = MakeRow(TaskTimes{title.toStdString(), nextExec, lastExec});
     // The rows are sorted already: the new one goes behind every title that sorts before or with it.
     int low = 0;
     int high = RzListViewMulti->topLevelItemCount();
@@ -290,12 +286,20 @@ void TPanelMulti::RzListViewMultiChange()
 
 bool TPanelMulti::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RzListViewMulti && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (watched != RzListViewMulti || event->type() != QEvent::KeyPress)
+        return TContentPanel::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Delete:
         form_.RunGuarded([this] { MyImgButtonMultiDeleteClick(); });
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter opens the row, as a double click does.
+        form_.RunGuarded([this] { form_.MyImgButtonMultiEditClick(); });
+        return true;
+    default:
+        return TContentPanel::eventFilter(watched, event);
     }
-    return TContentPanel::eventFilter(watched, event);
 }
 
 }  // namespace horalux

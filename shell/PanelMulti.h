@@ -32,8 +32,9 @@ public:
     // With an empty title brings every row up to date, else that task's row; a row whose task is
     // gone goes. A refresh never adds a row.
     void RefreshTaskView(const QString& title);
-    // Adds the row of a task just stored, with "nicht ausgeführt", where the sorting puts it.
-    void AddTaskRow(const QString& title, TDateTime nextExec);
+    // Adds the row of a task just stored where the sorting puts it; without a last run it shows
+    // "nicht ausgeführt".
+    void AddTaskRow(const QString& title, TDateTime nextExec, std::optional<TDateTime> lastExec = std::nullopt);
     // Removes the row of this title (exact comparison), if there is one.
     void RemoveTaskRow(const QString& title);
     // The selected row's title and index; empty and -1 when no row is selected.

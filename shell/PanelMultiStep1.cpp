@@ -203,6 +203,15 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
 
     connect(MyImgButtonMultiStep1Cancel, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
     connect(MyImgButtonMultiStep1Next, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1NextClick(); });
+    ActAsDialog(MyImgButtonMultiStep1Next, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
+}
+
+void TPanelMultiStep1::FocusFirstField()
+{
+    // In a group of choices the focus goes to the one chosen, as the arrow keys leave it.
+    TMyRadioButton* chosen =
+        MyRadioButtonMultiStep1Single->Checked() ? MyRadioButtonMultiStep1Single : MyRadioButtonMultiStep1Multi;
+    chosen->setFocus(Qt::OtherFocusReason);
 }
 
 void TPanelMultiStep1::ApplyTexts()

@@ -35,6 +35,8 @@ public:
     void Collect(TaskValues& values) const;
     // The texts that code composes from the run-time table.
     void ApplyTexts();
+    // Where the keyboard starts on this page: the choice of a one-time or a repeating task.
+    void FocusFirstField();
 
     QLabel* RzLabelMultiStep1Title = nullptr;
     QLabel* RzLabelMultiStep1Info = nullptr;

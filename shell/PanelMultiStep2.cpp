@@ -5,11 +5,14 @@
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "SoundChooser.h"
+#include "RunTimeTexts.h"
 #include "SoundList.h"
 #include "TaskStore.h"
+#include "TaskTitle.h"
 #include "UnitMain.h"
 #include "WidgetKit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -17,18 +20,14 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace horalux {
 
 namespace {
 
-// What a title may hold: it names a key of the store and is handed to the reminder program on
-// its command line. Code 8 is the backspace that some input methods leave behind.
-bool AllowedInTitle(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' || u == '-' ||
-           u == '.' || u == '_' || u == 8;
-}
+// How long a note on what the title refused stays.
+constexpr int RefusedShownMs = 4000;
 
 }  // namespace
 
@@ -85,6 +84,15 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     LimitLength(RzMemoMultiStep2SettingsText, MaxReminderTextLength);
     // A screen reader names the title after the label before it.
     RzLabelMultiStep2SettingsTitle->setBuddy(RzEditMultiStep2SettingsTitle);
+    RzLabelMultiStep2SettingsTitleRefused =
+        PanelLabel(this, "RzLabelMultiStep2SettingsTitleRefused", QString(), QRect(398, 200, 208, 22));
+    RzLabelMultiStep2SettingsTitleRefused->hide();
+    refusedShown_.setSingleShot(true);
+    refusedShown_.setInterval(RefusedShownMs);
+    connect(&refusedShown_, &QTimer::timeout, this, [this] { ShowRefused({}); });
+    RzLabelMultiStep2Past = PanelLabel(this, "RzLabelMultiStep2Past", QString(), QRect(16, 318, 380, 40));
+    RzLabelMultiStep2Past->setWordWrap(true);
+    RzLabelMultiStep2Past->hide();
 
     MyImgButtonMultiStep2Back = kit.ActionButton(this, "MyImgButtonMultiStep2Back", "Zurück", QPoint(404, 326));
     MyImgButtonMultiStep2Finish = kit.ActionButton(this, "MyImgButtonMultiStep2Finish", "Fertig", QPoint(509, 326));
@@ -101,6 +109,9 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep2BackClick(); });
     connect(MyImgButtonMultiStep2Finish, &TMyImgButton::clicked, this,
             form_.Guarded([this] { form_.MyImgButtonMultiStep2FinishClick(); }));
+    connect(MyCheckBoxMultiStep2Fetch, &TMyCheckBox::clicked, this, [this] { ShowPastNote(); });
+    // Escape leaves the whole wizard, as "Abbrechen" does.
+    ActAsDialog(MyImgButtonMultiStep2Finish, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
 }
 
 void TPanelMultiStep2::ApplyTexts()
@@ -108,6 +119,26 @@ void TPanelMultiStep2::ApplyTexts()
     RzLabelMultiStep2SettingsText->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoMultiStep2SettingsText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
     LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, form_.Text(35), form_.AudioFile);
+    ShowPastNote();
+}
+
+void TPanelMultiStep2::FocusFirstField()
+{
+    MyCheckBoxMultiStep2TypeVisual->setFocus(Qt::OtherFocusReason);
+}
+
+void TPanelMultiStep2::NoteMomentPassed(bool passed)
+{
+    momentPassed_ = passed;
+    ShowPastNote();
+}
+
+void TPanelMultiStep2::ShowPastNote()
+{
+    // Without catching up, the dispatch passes the moment over at once: the task never reminds.
+    RzLabelMultiStep2Past->setText(
+        form_.Text(MyCheckBoxMultiStep2Fetch->Checked() ? txPastFires : txPastPassedOver));
+    RzLabelMultiStep2Past->setVisible(momentPassed_);
 }
 
 void TPanelMultiStep2::Preset(const QString& untitled)
@@ -115,12 +146,15 @@ void TPanelMultiStep2::Preset(const QString& untitled)
     MyCheckBoxMultiStep2TypeVisual->SetChecked(true);
     MyCheckBoxMultiStep2TypeAcustic->SetChecked(true);
     RzComboBoxMultiStep2TypeAcustic->setCurrentIndex(0);
+    AllowTitleLength(untitled.size());
     RzEditMultiStep2SettingsTitle->setText(untitled);
     RzMemoMultiStep2SettingsText->clear();
 }
 
 void TPanelMultiStep2::Load(const QString& title, const TaskValues& values)
 {
+    // The typing limit would cut a longer title, and "Fertig" would then rename the task.
+    AllowTitleLength(title.size());
     RzEditMultiStep2SettingsTitle->setText(title);
     RzMemoMultiStep2SettingsText->setPlainText(QString::fromStdString(values.Text));
     MyCheckBoxMultiStep2Fetch->SetChecked(values.Fetch);
@@ -152,30 +186,40 @@ void TPanelMultiStep2::RetypeTitle()
 void TPanelMultiStep2::RzEditMultiStep2SettingsTitleChange()
 {
     QLineEdit* edit = RzEditMultiStep2SettingsTitle;
-    QString text = edit->text();
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        const QChar bad = text[i];
-        if (AllowedInTitle(bad))
-            continue;
-        // Every occurrence goes at once, with one beep; the caret stays between the characters
-        // it stood between.
-        const int caret = edit->cursorPosition();
-        const int removedBeforeCaret = static_cast<int>(text.left(caret).count(bad));
-        text.remove(bad);
+    const TTitleCleaning cleaned = CleanTitle(edit->text(), edit->cursorPosition());
+    if (!cleaned.refused.isEmpty()) {
         {
-            // The caret is set before the next round of the filter sees the text, so that each
-            // round keeps it in place.
+            // The cleaned title is no new change to filter.
             const QSignalBlocker quiet(edit);
-            edit->setText(text);
-            edit->setCursorPosition(caret - removedBeforeCaret);
+            edit->setText(cleaned.title);
+            edit->setCursorPosition(cleaned.caret);
         }
-        Beep();
-        // Setting the text is a change of its own: the next character that may not stay goes
-        // in the next round, with a beep of its own.
-        RzEditMultiStep2SettingsTitleChange();
-        return;
+        for (qsizetype beep = 0; beep < cleaned.refused.size(); ++beep)
+            Beep();
+        ShowRefused(cleaned.refused);
     }
-    MyImgButtonMultiStep2Finish->setEnabled(!text.isEmpty());
+    MyImgButtonMultiStep2Finish->setEnabled(!cleaned.title.isEmpty());
+}
+
+void TPanelMultiStep2::ShowRefused(const QStringList& refused)
+{
+    // A beep alone does not say what went; the note says it beside the field, and to a screen
+    // reader as the field's description, until it fades.
+    const QString note = refused.isEmpty() ? QString() : form_.Text(txTitleRefused).arg(refused.join(' '));
+    RzLabelMultiStep2SettingsTitleRefused->setText(note);
+    RzLabelMultiStep2SettingsTitleRefused->setVisible(!note.isEmpty());
+    RzEditMultiStep2SettingsTitle->setAccessibleDescription(note);
+    if (note.isEmpty())
+        return;
+    QAccessibleEvent alert(RzLabelMultiStep2SettingsTitleRefused, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    refusedShown_.start();
+}
+
+void TPanelMultiStep2::AllowTitleLength(qsizetype length)
+{
+    // Setting the limit sets the text anew, caret and all, so it is set before the text.
+    RzEditMultiStep2SettingsTitle->setMaxLength(static_cast<int>(std::max<qsizetype>(MaxTitleLength, length)));
 }
 
 }  // namespace horalux

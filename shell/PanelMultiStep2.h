@@ -2,6 +2,8 @@
 
 #include "ContentPanel.h"
 
+#include <QTimer>
+
 #include <functional>
 
 class QComboBox;
@@ -23,7 +25,8 @@ class TPanelMultiStep2 : public TContentPanel {
 public:
     TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit);
 
-    // How many characters a title and a reminder text may have.
+    // How many characters a title may have when typed. A longer one that came from elsewhere
+    // (an import) is shown and kept whole, and may be retyped up to its own length.
     static constexpr int MaxTitleLength = 30;
 
     // The settings a new task starts from, titled `untitled`. The catch-up box and the user's
@@ -36,6 +39,11 @@ public:
     QString Title() const;
     // The title was refused: select it whole for retyping.
     void RetypeTitle();
+    // Where the keyboard starts on this page: the first way of reminding.
+    void FocusFirstField();
+    // Whether the one-time moment chosen on step 1 has passed already; the page then says what
+    // will become of the reminder, as the catch-up box decides.
+    void NoteMomentPassed(bool passed);
     // The texts that code composes from the run-time table.
     void ApplyTexts();
 
@@ -59,13 +67,24 @@ public:
     QLabel* RzLabelMultiStep2Settings = nullptr;
     QLabel* RzLabelMultiStep2SettingsTitle = nullptr;
     QLineEdit* RzEditMultiStep2SettingsTitle = nullptr;
+    QLabel* RzLabelMultiStep2SettingsTitleRefused = nullptr;  // what the title refused, for a while
     QLabel* RzLabelMultiStep2SettingsText = nullptr;
     QPlainTextEdit* RzMemoMultiStep2SettingsText = nullptr;
     TMyImgButton* MyImgButtonMultiStep2Back = nullptr;
     TMyImgButton* MyImgButtonMultiStep2Finish = nullptr;
+    QLabel* RzLabelMultiStep2Past = nullptr;
 
 private:
+    // Shows what the title filter took out; nothing hides the note.
+    void ShowRefused(const QStringList& refused);
+    void ShowPastNote();
+
+    // Typing stops at MaxTitleLength, or at the length of a longer title about to be shown.
+    void AllowTitleLength(qsizetype length);
+
     TFormMain& form_;
+    QTimer refusedShown_;
+    bool momentPassed_ = false;
 };
 
 }  // namespace horalux

@@ -1,6 +1,7 @@
 // The task wizard's way in from the task list and its way out: a task added, edited, or renamed.
 #include "UnitMain.h"
 
+#include "NextExec.h"
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
@@ -9,6 +10,7 @@
 #include "TaskStore.h"
 
 #include <QMessageBox>
+#include <QTreeWidget>
 
 namespace horalux {
 
@@ -19,6 +21,7 @@ void TFormMain::MyImgButtonMultiAddClick()
     RzPanelMultiStep1->Preset(Now().local);
     RzPanelMultiStep2->Preset(Text(20));
     ShowPanel(RzPanelMultiStep1);
+    RzPanelMultiStep1->FocusFirstField();
 }
 
 void TFormMain::MyImgButtonMultiEditClick()
@@ -37,21 +40,32 @@ void TFormMain::MyImgButtonMultiEditClick()
         RzPanelMultiStep2->Load(EditingTask, values);
     }
     ShowPanel(RzPanelMultiStep1);
+    RzPanelMultiStep1->FocusFirstField();
 }
 
 void TFormMain::MyImgButtonMultiStep1CancelClick()
 {
     ShowPanel(RzPanelMulti);
+    RzPanelMulti->RzListViewMulti->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMain::MyImgButtonMultiStep1NextClick()
 {
+    // A one-time moment that has passed is taken as chosen, but not without a word on what
+    // follows: it reminds at once, or never.
+    TaskValues values;
+    RzPanelMultiStep1->Collect(values);
+    const TDateTime now = Now().local;
+    const TaskSchedule once{.Type = 0, .SingleDate = values.SingleDate, .SingleTime = values.SingleTime};
+    RzPanelMultiStep2->NoteMomentPassed(values.Type == 0 && NextExecAfter(once, now) < now);
     ShowPanel(RzPanelMultiStep2);
+    RzPanelMultiStep2->FocusFirstField();
 }
 
 void TFormMain::MyImgButtonMultiStep2BackClick()
 {
     ShowPanel(RzPanelMultiStep1);
+    RzPanelMultiStep1->FocusFirstField();
 }
 
 void TFormMain::MyImgButtonMultiStep2FinishClick()
@@ -75,8 +89,9 @@ void TFormMain::MyImgButtonMultiStep2FinishClick()
     // another task's.
     if (!adding)
         RzPanelMulti->RemoveTaskRow(EditingTask);
-    RzPanelMulti->AddTaskRow(title, saved.nextExec);
+    RzPanelMulti->AddTaskRow(title, saved.nextExec, saved.lastExec);
     ShowPanel(RzPanelMulti);
+    RzPanelMulti->RzListViewMulti->setFocus(Qt::OtherFocusReason);
     TasksLeftOut.Readmit(title.toStdString());  // saved anew, it takes its turn again
     ComputeMultiExec();
 }

@@ -1,3 +1,4 @@
+#include "CaseFold.h"
 #include "RegistryStore.h"
 #include "StoreError.h"
 #include "StoreKeys.h"
@@ -551,4 +552,107 @@ TEST_F(RegistryStoreTest, AReadOnlyStoreReadsWithoutChangingTheFile)
     RegistryStore::UseDatabase(folder / "missing.db", StoreAccess::ReadOnly);
     EXPECT_THROW(RegistryStore().KeyExists(keys::Root), StoreOpenError);
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.db"));
+}
+
+TEST(CaseFoldTest, CapitalsOfEveryCommonAlphabetFoldToTheirSmallLetters)
+{
+    struct Case {
+        const char* text;
+        const char* folded;
+    };
+    const Case cases[] = {
+        {"Arzt 9-._", "arzt 9-._"},
+        {"ÄÖÜ ÀÉÎ ÇÑ Ø Þ", "äöü àéî çñ ø þ"},
+        {"ŁÓDŹ ŞİŞLİ ČŘ Ő ŸĞ ȘȚ", "łódź şİşlİ čř ő ÿğ șț"},  // İ has no simple folding
+        {"ǄǅǇ", "ǆǆǉ"},
+        {"ΣΟΦΊΑ ΆΈΏ ς", "σοφία άέώ σ"},
+        {"ПОЧТА ЁЇЎ ҐӁ", "почта ёїў ґӂ"},
+        {"ՀԱՅ", "հայ"},
+        {"ẞ ỆẠ ＡＢ", "ß ệạ ａｂ"},
+        {"Straße ß", "straße ß"},  // simple folding keeps ß: STRASSE stays another name
+        {"日本 ا", "日本 ا"},         // scripts without case pass as they are
+        {"A\xff" "B\xc3", "a\xff" "b\xc3"},  // bytes that are no UTF-8 pass unchanged
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FoldCase(c.text), c.folded) << c.text;
+}
+
+TEST_F(RegistryStoreTest, NamesThatDifferOnlyInCaseOfAnyAlphabetNameOneKey)
+{
+    const std::pair<const char*, const char*> same[] = {
+        {"Müll Ärger", "MÜLL ärger"}, {"Été", "ÉTÉ"}, {"Σοφία", "ΣΟΦΊΑ"}, {"Почта", "ПОЧТА"}, {"Łódź", "ŁÓDŹ"}};
+    for (const auto& [created, other] : same) {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey(created), true));
+        store.WriteString(TaskRecord::Text, created);
+        EXPECT_TRUE(store.KeyExists(keys::TaskKey(other))) << other;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey(other), false)) << other;
+        EXPECT_EQ(store.ReadString("TEXT"), created);
+    }
+    RegistryStore store;
+    for (const char* apart : {"Strasse", "Muell", "Mull", "Pocta"})
+        EXPECT_FALSE(store.KeyExists(keys::TaskKey(apart))) << apart;
+    ASSERT_TRUE(store.OpenKey(keys::Tasks, false));
+    std::vector<std::string> names;
+    store.GetKeyNames(names);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"Müll Ärger", "Été", "Σοφία", "Почта", "Łódź"}));
+}
+
+TEST_F(RegistryStoreTest, AStoreOfTheFirstVersionFindsItsNamesWithCapitalsBeyondAToZ)
+{
+    // A store as the first version left it, which folded A to Z alone (as SQLite's lower() does):
+    // "Ärger" lay under "\software\...\tasks\Ärger", and "Öl" beside an "öl" of its own.
+    const std::filesystem::path old = folder / "old.db";
+    RegistryStore::UseDatabase(old);
+    for (const char* title : {"Ärger", "Öl", "Bank"}) {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey(title), true));
+        store.WriteString(TaskRecord::Text, title);
+        store.WriteInteger("Ändern", 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    const std::string downgrade =
+        "UPDATE vals SET key = (SELECT lower(spelled) FROM keys WHERE path = vals.key), name = lower(spelled);"
+        "UPDATE keys SET path = lower(spelled), parent = lower(substr(spelled, 1, length(spelled) - length(name) - 1));"
+        "INSERT INTO keys VALUES ('\\software\\brenvik\\horalux\\tasks\\öl', '\\software\\brenvik\\horalux\\tasks',"
+        " 'öl', '\\Software\\Brenvik\\Horalux\\Tasks\\öl');"
+        "INSERT INTO vals SELECT '\\software\\brenvik\\horalux\\tasks\\öl', name, spelled, type, 'klein' FROM vals"
+        " WHERE key = '\\software\\brenvik\\horalux\\tasks\\Öl' AND name = 'text';"
+        "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(db, downgrade.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    // A connection of its own, as the next start of a program has.
+    std::thread([&] {
+        RegistryStore::UseDatabase(old);
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("ÄRGER"), false));
+        EXPECT_EQ(store.ReadString(TaskRecord::Text), "Ärger");
+        EXPECT_EQ(store.ReadInteger("ändern"), 1);
+        // Two keys that the new folding makes one: both stay, and the key that took the name
+        // is read whole.
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("ÖL"), false));
+        EXPECT_EQ(store.ReadString(TaskRecord::Text), "klein");
+        EXPECT_FALSE(store.ValueExists("Ändern"));
+        ASSERT_TRUE(store.OpenKey(keys::Tasks, false));
+        std::vector<std::string> names;
+        store.GetKeyNames(names);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+                  (std::set<std::string>{"Ärger", "Öl", "öl", "Bank"}));
+    }).join();
+    RegistryStore::UseDatabase(folder / "registry.db");
+
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    std::string checked;
+    sqlite3_exec(
+        db, "SELECT (SELECT user_version FROM pragma_user_version) || ' ' || count(*) FROM vals",
+        [](void* out, int, char** columns, char**) {
+            *static_cast<std::string*>(out) = columns[0];
+            return 0;
+        },
+        &checked, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(checked, "2 7") << "version, and every value of the four keys";
 }

@@ -193,7 +193,7 @@ TEST_F(TaskStoreTest, ATitleAnotherTaskHoldsIsRefusedWithNothingChanged)
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(TaskStoreTest, RenamingReplacesTheOldKeyWithItsLastRunByTheNewOne)
+TEST_F(TaskStoreTest, RenamingReplacesTheOldKeyByTheNewOneThatKeepsTheLastRun)
 {
     StoreFiredTask("Arzt", Daily("Rezept"));
     StoreFiredTask("Bank", Daily("Kontoauszug"));
@@ -211,7 +211,8 @@ TEST_F(TaskStoreTest, RenamingReplacesTheOldKeyWithItsLastRunByTheNewOne)
     EXPECT_EQ(after.at("Bank"), bank);
     EXPECT_EQ(Read("Zahnarzt"), values);
     EXPECT_EQ(Stored("Zahnarzt", TaskRecord::NextExec), result.nextExec);
-    EXPECT_EQ(Stored("Zahnarzt", TaskRecord::LastExec), std::nullopt);
+    EXPECT_EQ(Stored("Zahnarzt", TaskRecord::LastExec), Wall(2026, 3, 1, 10, 0));
+    EXPECT_EQ(result.lastExec, Wall(2026, 3, 1, 10, 0));
 
     // The edited task may have gone meanwhile (a one-time task deleted after firing): the save
     // then stores the task anew and touches no other.
@@ -219,7 +220,7 @@ TEST_F(TaskStoreTest, RenamingReplacesTheOldKeyWithItsLastRunByTheNewOne)
     EXPECT_EQ(Snapshot().size(), 3u);
 }
 
-TEST_F(TaskStoreTest, SavingUnderItsOwnTitleRewritesTheKeyAndDropsTheLastRun)
+TEST_F(TaskStoreTest, SavingUnderItsOwnTitleRewritesTheKeyAndKeepsTheLastRun)
 {
     StoreFiredTask("Arzt", Daily("Rezept"));
     ASSERT_TRUE(Stored("Arzt", TaskRecord::LastExec).has_value());
@@ -227,8 +228,17 @@ TEST_F(TaskStoreTest, SavingUnderItsOwnTitleRewritesTheKeyAndDropsTheLastRun)
     const SaveResult result = SaveTask("Arzt", "Arzt", Daily("Rezept"), now);
 
     EXPECT_EQ(result.outcome, SaveOutcome::Saved);
-    EXPECT_EQ(Stored("Arzt", TaskRecord::LastExec), std::nullopt);
+    EXPECT_EQ(Stored("Arzt", TaskRecord::LastExec), Wall(2026, 3, 1, 10, 0));
     EXPECT_EQ(Stored("Arzt", TaskRecord::NextExec), Wall(2026, 3, 3, 10, 0));
+    EXPECT_EQ(Snapshot().at("Arzt").size(), 18u);
+
+    // A last run that cannot be read is no history to keep, and does not stop the save.
+    {
+        RegistryStore store;
+        ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), false));
+        store.WriteInteger(TaskRecord::LastExec, 7);
+    }
+    EXPECT_EQ(SaveTask("Arzt", "Arzt", Daily("Rezept"), now).outcome, SaveOutcome::Saved);
     EXPECT_EQ(Snapshot().at("Arzt").size(), 17u);
 }
 
@@ -354,7 +364,7 @@ TEST_F(TaskStoreTest, ASaveKilledAtAnyMomentLeavesTheOldTaskOrTheNewOne)
         if (after.count("Zahnarzt")) {
             ++sawNew;
             EXPECT_EQ(after.size(), 1u) << "round " << round;
-            EXPECT_EQ(after["Zahnarzt"].size(), 17u) << "round " << round;
+            EXPECT_EQ(after["Zahnarzt"].size(), 18u) << "round " << round << ": every value and the last run";
             EXPECT_EQ(after["Zahnarzt"]["Text"], "neu") << "round " << round;
         } else {
             ++sawOld;

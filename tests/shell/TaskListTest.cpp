@@ -248,6 +248,37 @@ private slots:
         QCOMPARE(Row("Post"), QStringList({"Post", "13.12.2026 09:00:00", "nicht ausgeführt"}));
     }
 
+    void AFullRefreshMatchesRowsToTasksAsTheStoreMatchesTitles()
+    {
+        // Each task is replaced meanwhile by another program under another spelling: where the
+        // store sees the same title, the row shows the new key's times; where it sees another
+        // title, the row's task is gone.
+        struct Case {
+            const char* row;
+            const char* stored;
+            bool same;
+        };
+        const Case cases[] = {
+            {"ΟΔΌΣ", "Οδός", true},          // final sigma and sigma are one letter in two cases
+            {"Müll", "MÜLL", true},
+            {"İzmir", "i\u0307zmir", false},  // a dotted capital I is no i with a combining dot
+            {"Straße", "STRASSE", false},
+        };
+        StoreTasks({{"Anker", Wall(2030, 1, 1, 9, 0), std::nullopt}});
+        for (const auto& c : cases)
+            StoreTasks({{c.row, Wall(2030, 1, 1, 9, 0), std::nullopt}});
+        Start();
+        for (const auto& c : cases) {
+            RegistryStore().DeleteKey(keys::TaskKey(c.row));
+            StoreTasks({{c.stored, Wall(2030, 2, 2, 9, 0), std::nullopt}});
+        }
+        List()->RefreshTaskView(QString());
+        for (const auto& c : cases)
+            QCOMPARE(Row(c.row), c.same ? QStringList({c.row, FormatTaskTime(Wall(2030, 2, 2, 9, 0)), "nicht ausgeführt"})
+                                        : QStringList());
+        QCOMPARE(Row("Anker"), QStringList({"Anker", FormatTaskTime(Wall(2030, 1, 1, 9, 0)), "nicht ausgeführt"}));
+    }
+
     void TheReminderProgramsMessagesReachTheHiddenWindow()
     {
         StoreTasks({{"Arzt", Wall(2030, 1, 1, 9, 0), std::nullopt},

@@ -12,6 +12,7 @@
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
+#include "RunTimeTexts.h"
 #include "RegistryStore.h"
 #include "ScopedTimeZone.h"
 #include "StoreKeys.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -166,14 +168,51 @@ private slots:
         QCOMPARE(form->RzPanelMulti->Titles(), (QStringList{"Bank", "Zahnarzt"}));
         QCOMPARE(StoredTitles(), (QStringList{"Bank", "Zahnarzt"}));
         const auto* row = form->RzPanelMulti->RzListViewMulti->topLevelItem(1);
-        QCOMPARE(row->text(2), form->Text(19));  // never fired under its new title
+        QCOMPARE(row->text(2), FormatTaskTime(Wall(2026, 3, 1, 9, 30)));  // its history goes with it
         // Everything the wizard showed went over, and the next run is the coming Thursday.
         const auto stored = StoredTask("Zahnarzt");
         QVERIFY(stored.has_value());
         QVERIFY(*stored == Weekly("Rezept"));
         QCOMPARE(StoredMoment("Zahnarzt", TaskRecord::NextExec), Wall(2026, 3, 5, 9, 30));
-        QCOMPARE(StoredMoment("Zahnarzt", TaskRecord::LastExec), std::nullopt);
+        QCOMPARE(StoredMoment("Zahnarzt", TaskRecord::LastExec), Wall(2026, 3, 1, 9, 30));
         QCOMPARE(row->text(1), FormatTaskTime(Wall(2026, 3, 5, 9, 30)));
+    }
+
+    void ALongTitleFromElsewhereSurvivesEditingWhole()
+    {
+        const QString imported = "Quarterly tax payment reminder Acme";  // 35 characters
+        StoreTask(imported.toStdString(), Weekly("Steuer"));
+        {
+            RegistryStore store;
+            store.OpenKey(keys::TaskKey(imported.toStdString()), false);
+            store.WriteDateTime(TaskRecord::LastExec, Wall(2026, 3, 1, 9, 30));
+        }
+        Start();
+        Edit(imported);
+        Click(step1()->MyImgButtonMultiStep1Next);
+        QLineEdit* title = step2()->RzEditMultiStep2SettingsTitle;
+        QCOMPARE(title->text(), imported);
+        // It may be retyped up to its own length.
+        title->setFocus();
+        title->end(false);
+        QTest::keyClicks(title, "X");
+        QCOMPARE(title->text(), imported);
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QTest::keyClicks(title, "XY");
+        QCOMPARE(title->text(), imported.chopped(1) + "X");
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QTest::keyClicks(title, "e");
+        QCOMPARE(title->text(), imported);
+        Click(step2()->MyImgButtonMultiStep2Finish);
+
+        QCOMPARE(StoredTitles(), QStringList{imported});
+        QCOMPARE(StoredMoment(imported.toStdString(), TaskRecord::LastExec), Wall(2026, 3, 1, 9, 30));
+        QCOMPARE(form->RzPanelMulti->Titles(), QStringList{imported});
+        QCOMPARE(form->RzPanelMulti->RzListViewMulti->topLevelItem(0)->text(2), FormatTaskTime(Wall(2026, 3, 1, 9, 30)));
+
+        // A new task starts from the typing limit again.
+        Click(form->RzPanelMulti->MyImgButtonMultiAdd);
+        QCOMPARE(title->maxLength(), 30);
     }
 
     void ATitleAnotherTaskHoldsIsRefusedWithTheWarning()
@@ -220,18 +259,46 @@ private slots:
         }
     }
 
-    void TheTitleFilterDropsWhatATitleMayNotHoldWithOneBeepEach()
+    void TheTitleFilterKeepsLettersOfEveryAlphabetAndSaysWhatItDrops()
     {
         Start();
         Click(form->RzPanelMulti->MyImgButtonMultiAdd);
         Click(step1()->MyImgButtonMultiStep1Next);
         QLineEdit* title = step2()->RzEditMultiStep2SettingsTitle;
+        QLabel* refused = step2()->RzLabelMultiStep2SettingsTitleRefused;
         step2()->Beep = [this] { ++beeps; };
 
+        struct Case {
+            QString typed;
+            QString kept;
+            QString said;  // the refused characters as the note names them
+        };
+        const Case cases[] = {
+            {"Müll/Ärger: rausbringen", "MüllÄrger rausbringen", "/ :"},
+            {"Straße-Grüße_2.0", "Straße-Grüße_2.0", ""},
+            {"Σοφία Почта 東京 ١٢", "Σοφία Почта 東京 ١٢", ""},
+            {QString("Cafe") + QChar(0x301), QString("Cafe") + QChar(0x301), ""},  // an accent typed after its letter
+            {"\\\"a\"'b\\", "ab", "\\ \" '"},
+            {QString("a\tb") + QChar(0xA0) + "c", "abc", "U+0009 U+00A0"},
+            {QString("x") + QChar(0xD83D) + QChar(0xDE00) + "y", "xy", QString(QChar(0xD83D)) + QChar(0xDE00)},
+        };
+        for (const auto& c : cases) {
+            beeps = 0;
+            title->clear();
+            title->insert(c.typed);
+            QCOMPARE(title->text(), c.kept);
+            QCOMPARE(beeps, static_cast<int>(c.said.isEmpty() ? 0 : c.said.count(' ') + 1));
+            if (!c.said.isEmpty()) {
+                QVERIFY2(refused->isVisibleTo(step2()), qPrintable(c.typed));
+                QCOMPARE(refused->text(), "Nicht im Titel erlaubt: " + c.said);
+                QCOMPARE(title->accessibleDescription(), refused->text());
+            }
+        }
+
+        // Typed key by key, as a German keyboard gives the letters.
         title->clear();
         Type(title, "Büro");
-        QCOMPARE(title->text(), QString("Bro"));
-        QCOMPARE(beeps, 1);
+        QCOMPARE(title->text(), QString("Büro"));
 
         // Pasted into the middle: both characters go, and the caret stays after the pasted part.
         beeps = 0;
@@ -246,18 +313,16 @@ private slots:
         QCOMPARE(beeps, 2);
         QCOMPARE(title->cursorPosition(), 4);
 
-        // Repeated characters go at once, with one beep for each kind.
-        beeps = 0;
-        title->setText("ä-ä_ö.ä 9");
-        QCOMPARE(title->text(), QString("-_. 9"));
-        QCOMPARE(beeps, 2);
+        // The note goes after a while, and with it the field's description.
+        QTRY_VERIFY_WITH_TIMEOUT(!refused->isVisibleTo(step2()), 6000);
+        QVERIFY(title->accessibleDescription().isEmpty());
 
         // "Fertig" exactly while there is a title.
         title->clear();
         QVERIFY(!step2()->MyImgButtonMultiStep2Finish->isEnabled());
-        title->setText("ß");
+        title->setText("/");
         QVERIFY(!step2()->MyImgButtonMultiStep2Finish->isEnabled());
-        QTest::keyClicks(title, "Q");
+        QTest::keyClicks(title, "ß");
         QVERIFY(step2()->MyImgButtonMultiStep2Finish->isEnabled());
         QCOMPARE(title->maxLength(), 30);
     }
@@ -309,6 +374,29 @@ private slots:
         step1()->RzDateTimeEditMultiStep1SingleTime->setTime(QTime(18, 45));
         step1()->MyCheckBoxMultiStep1SingleDelete->SetChecked(false);
         Click(step1()->MyImgButtonMultiStep1Next);
+        // Taken as chosen, but not without a word on what follows, as the catch-up box decides.
+        QLabel* note = step2()->RzLabelMultiStep2Past;
+        QVERIFY(note->isVisibleTo(step2()));
+        QVERIFY(step2()->MyCheckBoxMultiStep2Fetch->Checked());
+        QCOMPARE(note->text(), form->Text(txPastFires));
+        Click(step2()->MyCheckBoxMultiStep2Fetch);
+        QCOMPARE(note->text(), form->Text(txPastPassedOver));
+        // A moment still to come, or a repeating task, needs no word.
+        Click(step2()->MyImgButtonMultiStep2Back);
+        step1()->RzDateTimeEditMultiStep1SingleDate->setDate(QDate(2026, 3, 2));
+        step1()->RzDateTimeEditMultiStep1SingleTime->setTime(QTime(10, 1));
+        Click(step1()->MyImgButtonMultiStep1Next);
+        QVERIFY(!note->isVisibleTo(step2()));
+        Click(step2()->MyImgButtonMultiStep2Back);
+        step1()->MyRadioButtonMultiStep1Multi->SetChecked(true);
+        step1()->RzDateTimeEditMultiStep1SingleDate->setDate(QDate(2026, 3, 1));
+        Click(step1()->MyImgButtonMultiStep1Next);
+        QVERIFY(!note->isVisibleTo(step2()));
+        Click(step2()->MyImgButtonMultiStep2Back);
+        step1()->MyRadioButtonMultiStep1Single->SetChecked(true);
+        step1()->RzDateTimeEditMultiStep1SingleTime->setTime(QTime(18, 45));
+        Click(step1()->MyImgButtonMultiStep1Next);
+        QVERIFY(note->isVisibleTo(step2()));
         // Quiet: no window, no sound, so the firing shows in the store alone.
         step2()->MyCheckBoxMultiStep2TypeVisual->SetChecked(false);
         step2()->MyCheckBoxMultiStep2TypeAcustic->SetChecked(false);
@@ -495,6 +583,71 @@ private slots:
             {step2()->MyImgButtonMultiStep2Back, "Zurück"}, {step2()->MyImgButtonMultiStep2Finish, "Fertig"}};
         for (const auto& [button, caption] : buttons)
             QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QString(caption));
+    }
+
+    void EnterEscapeAndTheFocusWorkAsInADialog()
+    {
+        StoreTask("Arzt", Weekly("Rezept"));
+        Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->ShowPanel(form->RzPanelMulti);
+        QTreeWidget* list = form->RzPanelMulti->RzListViewMulti;
+        const auto focus = [] { return QApplication::focusWidget(); };
+
+        // Enter on a row edits it; each page starts at its first field.
+        Select("Arzt");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep1);
+        QCOMPARE(form->EditingTask, QString("Arzt"));
+        QCOMPARE(focus(), step1()->MyRadioButtonMultiStep1Multi);  // the kind chosen
+        // Enter presses "Weiter", from a choice as from a field.
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep2);
+        QCOMPARE(focus(), step2()->MyCheckBoxMultiStep2TypeVisual);
+        QVERIFY(!step2()->MyCheckBoxMultiStep2TypeVisual->Checked());  // Enter is no click on it
+        QTest::keyClick(focus(), Qt::Key_Space);
+        QVERIFY(step2()->MyCheckBoxMultiStep2TypeVisual->Checked());
+        Click(step2()->MyImgButtonMultiStep2Back);
+        QCOMPARE(focus(), step1()->MyRadioButtonMultiStep1Multi);
+        step1()->RzComboBoxMultiStep1MultiDay->setFocus();
+        QTest::keyClick(focus(), Qt::Key_Enter);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep2);
+
+        // In the reminder text Enter starts a new line; Ctrl+Enter finishes.
+        QPlainTextEdit* memo = step2()->RzMemoMultiStep2SettingsText;
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "Karte");
+        QCOMPARE(memo->toPlainText(), QString("Rezept\nKarte"));
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep2);
+        // Escape leaves the wizard from either step, with nothing stored.
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
+        QCOMPARE(focus(), list);
+        QVERIFY(*StoredTask("Arzt") == Weekly("Rezept"));
+        Click(form->RzPanelMulti->MyImgButtonMultiAdd);
+        QCOMPARE(focus(), step1()->MyRadioButtonMultiStep1Multi);
+        QTest::keyClick(focus(), Qt::Key_Escape);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
+
+        // Enter in the title presses "Fertig"; so does Ctrl+Enter in the text.
+        Edit("Arzt");
+        QTest::keyClick(focus(), Qt::Key_Return);
+        step2()->RzEditMultiStep2SettingsTitle->setFocus();
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
+        QCOMPARE(StoredTitles(), QStringList{"Arzt"});
+        Click(form->RzPanelMulti->MyImgButtonMultiAdd);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        step2()->RzEditMultiStep2SettingsTitle->setText("Bank");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(form->VisiblePanel(), form->RzPanelMulti);
+        QCOMPARE(StoredTitles(), (QStringList{"Arzt", "Bank"}));
+        QCOMPARE(StoredTask("Bank")->Text, std::string());
     }
 
 private:
