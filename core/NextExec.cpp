@@ -121,6 +121,25 @@ TDateTime Yearly(const Candidates& c, TDateTime date)
     return 0;
 }
 
+TDateTime RepeatAfter(const TaskSchedule& schedule, TDateTime now)
+{
+    const Candidates candidates(schedule.MultiTime, now);
+    switch (schedule.TypeMulti) {
+    case RepeatKind::Daily:
+        return Daily(candidates);
+    case RepeatKind::Weekly:
+        return Weekly(candidates, schedule.MultiDay);
+    case RepeatKind::WeekdayRange:
+        return WeekdayRange(candidates, schedule.MultiDays1, schedule.MultiDays2);
+    case RepeatKind::Monthly:
+        return Monthly(candidates, schedule.MultiMonthly);
+    case RepeatKind::Yearly:
+        return Yearly(candidates, schedule.MultiYearly);
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 std::array<bool, 7> FillWeekDaysArray(int first, int last)
@@ -137,22 +156,10 @@ TDateTime NextExecAfter(const TaskSchedule& schedule, TDateTime now)
     // missed reminder is caught up.
     if (schedule.Type == 0)
         return schedule.SingleDate + schedule.SingleTime;
-
-    const Candidates candidates(schedule.MultiTime, now);
-    switch (schedule.TypeMulti) {
-    case RepeatKind::Daily:
-        return Daily(candidates);
-    case RepeatKind::Weekly:
-        return Weekly(candidates, schedule.MultiDay);
-    case RepeatKind::WeekdayRange:
-        return WeekdayRange(candidates, schedule.MultiDays1, schedule.MultiDays2);
-    case RepeatKind::Monthly:
-        return Monthly(candidates, schedule.MultiMonthly);
-    case RepeatKind::Yearly:
-        return Yearly(candidates, schedule.MultiYearly);
-    default:
-        return 0;
-    }
+    // Beyond the last day the store holds there is no next run: a moment no program could read
+    // back would stop the task for good.
+    const TDateTime next = RepeatAfter(schedule, now);
+    return IsInDateRange(next) ? next : 0;
 }
 
 TaskSchedule ReadTaskSchedule(RegistryStore& store)

@@ -45,7 +45,8 @@ std::array<bool, 7> FillWeekDaysArray(int first, int last);
 // A one-time task: SingleDate + SingleTime, past or not.
 // A repeating task: the first moment of its kind at the hour and minute of MultiTime that is
 // strictly later than `now`, compared to the millisecond. 0 when there is none: an unknown
-// repeat kind, or a weekday, day-of-month or range code outside the values the wizard offers.
+// repeat kind, a weekday, day-of-month or range code outside the values the wizard offers, or
+// no such moment up to the end of the year 9999, the last the store holds.
 TDateTime NextExecAfter(const TaskSchedule& schedule, TDateTime now);
 
 // The rule stored in `store`'s open task key. Each kind reads only the values it names; a

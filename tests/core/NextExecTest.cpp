@@ -329,6 +329,22 @@ TEST(NextExecAfter, UnknownKindsAndCodesOutsideTheirRangesGiveNoRun)
     });
 }
 
+// The store holds moments up to the end of 9999: a next run beyond it is none, not a value that
+// no program could read back.
+TEST(NextExecAfter, NoRunBeyondTheLastDayTheStoreHolds)
+{
+    ExpectNextRuns({
+        {"daily, the last day before the time", Daily(), "9999-12-31 09:00", "9999-12-31 10:00"},
+        {"daily, the last day after the time", Daily(), "9999-12-31 10:30", nullptr},
+        {"weekly on Monday, the last Friday", Weekly(Mon), "9999-12-31 09:00", nullptr},
+        {"weekday range to Friday, the last Friday after the time", Range(Mon, Fri), "9999-12-31 11:00", nullptr},
+        {"monthly on the 1st", Monthly(1), "9999-12-15 09:00", nullptr},
+        {"monthly on the last day, after the time", MonthlyOnTheLastDay(), "9999-12-31 11:00", nullptr},
+        {"yearly on 1 January", Yearly("2020-01-01"), "9999-06-01 09:00", nullptr},
+        {"yearly on 29 February after the last leap day", Yearly("2024-02-29"), "9996-03-01 09:00", nullptr},
+    });
+}
+
 // The rules jump to their answer; this walks the calendar one day at a time from today and
 // takes the first matching day whose run lies later than now. Over six years around 2100, the
 // one century year in reach that is no leap year, at the minute of the run and either side of it.
