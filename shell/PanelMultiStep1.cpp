@@ -92,6 +92,7 @@ QDateEdit* DateEditor(QWidget* parent, const char* name, const QString& format, 
     editor->setDisplayFormat(format);
     // The calendar is made when it first pops up, not with the page.
     editor->setCalendarPopup(true);
+    FitCalendar(editor);
     editor->resize(width, 22);
     return editor;
 }
