@@ -1,5 +1,8 @@
 #include "RunTimeTexts.h"
 
+#include "ProfileFile.h"
+#include "SMLLangRes.h"
+
 namespace horalux {
 
 namespace {
@@ -86,6 +89,9 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "Nicht im Titel erlaubt: %1",
     "Dieser Zeitpunkt ist bereits vorbei: die Erinnerung erfolgt gleich nach dem Speichern.",
     "Dieser Zeitpunkt ist bereits vorbei: ohne Nachholen erfolgt keine Erinnerung.",
+    // A start that cannot run.
+    "Horalux kann seinen Laufzeitordner nicht anlegen:",
+    "Horalux kann nicht feststellen, ob es schon läuft, und startet deshalb nicht.",
 };
 
 }  // namespace
@@ -111,6 +117,13 @@ void TRunTimeTexts::SetItems(const QStringList& items)
 QString TRunTimeTexts::EntryKey(int number)
 {
     return QString("ListBoxLangStrings_Items[%1]").arg(number);
+}
+
+QString TRunTimeTexts::FromFile(const QString& fileName, int number)
+{
+    const QString value =
+        fileName.isEmpty() ? QString() : TProfileFile(fileName).ReadString("FormMain", EntryKey(number));
+    return value.isEmpty() ? TRunTimeTexts().Text(number) : TsmlLangRes::UnwrapText(value);
 }
 
 }  // namespace horalux

@@ -34,13 +34,15 @@ enum TFaultText : int {
     txTitleRefused = 68,      // %1 the characters a task title may not hold, as they were typed
     txPastFires = 69,         // a one-time task's moment has passed, and it is caught up
     txPastPassedOver = 70,    // the same without catching up
+    txNoRuntimeFolder = 71,   // a start that cannot make its runtime folder; the reason follows
+    txCannotTellRunning = 72, // a start that cannot tell whether another one runs; the reason follows
 };
 
 class TRunTimeTexts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
 public:
-    static constexpr int Count = 71;
+    static constexpr int Count = 73;
 
     explicit TRunTimeTexts(QObject* parent = nullptr);
 
@@ -50,6 +52,9 @@ public:
     void SetItems(const QStringList& items);
 
     static QString EntryKey(int number);
+    // Text `number` as the language file `fileName` has it for the main window, German where it
+    // has none: for what a start says before any window exists.
+    static QString FromFile(const QString& fileName, int number);
 
 private:
     QStringList items_;

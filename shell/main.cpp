@@ -4,16 +4,21 @@
 #include "CrashHandler.h"
 #include "Folders.h"
 #include "InstanceLock.h"
+#include "LanguageFiles.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "SMLLangRes.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
+#include "StoreKeys.h"
+#include "SystemLanguage.h"
 #include "PanelUpdate.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -37,6 +42,31 @@ int Refuse(const QString& message, bool quietly = false)
     return 1;
 }
 
+// The language file of the language the user chose (else the system's, else German), for what
+// a start says before its window exists: the store is only read.
+QString ChosenLanguageFile()
+{
+    QString language = DefaultLanguageName();
+    try {
+        RegistryStore store;
+        if (store.OpenKeyReadOnly(keys::Root) && store.ValueExists(AppSettings::Language))
+            language = QString::fromStdString(store.ReadString(AppSettings::Language)).toLower();
+    } catch (const StoreError&) {
+        // A store that cannot be read leaves the system's language.
+    }
+    const QString folder = TsmlLangRes::ProgramFolder();
+    QString file = FindLanguageFile(folder, language);
+    if (file.isEmpty())
+        file = FindLanguageFile(folder, "deutsch");
+    return file.isEmpty() ? QString() : QDir(folder).filePath(file);
+}
+
+// Refuses the start with text `number` and the reason below it.
+int RefuseStart(int number, const QString& reason, bool quietly)
+{
+    return Refuse(TRunTimeTexts::FromFile(ChosenLanguageFile(), number) + "\n" + reason, quietly);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -56,18 +86,16 @@ int main(int argc, char* argv[])
 
     const QString commandLine = CommandLine::Join(QApplication::arguments());
     const bool exiting = commandLine.contains("/exit", Qt::CaseInsensitive);
+    RegistryStore::UseDatabase(Folders::StoreFile());
+    RegistryStore::UseBusyTimeout(StartUpStoreWaitMs);
     QString error;
     const QString runtimeFolder = Folders::RuntimeFolder(&error);
     if (runtimeFolder.isEmpty())
-        return Refuse("Horalux kann seinen Laufzeitordner nicht anlegen:\n" + error, exiting);
+        return RefuseStart(txNoRuntimeFolder, error, exiting);
     InstanceLock instance(runtimeFolder);
     // Neither a first start nor a forward is safe then: two running programs, or a silent end.
     if (instance.Outcome() == InstanceLock::State::CannotTell)
-        return Refuse("Horalux kann nicht feststellen, ob es schon läuft, und startet deshalb nicht.\n\n" +
-                          instance.Reason(),
-                      exiting);
-    RegistryStore::UseDatabase(Folders::StoreFile());
-    RegistryStore::UseBusyTimeout(StartUpStoreWaitMs);
+        return RefuseStart(txCannotTellRunning, "\n" + instance.Reason(), exiting);
 
     const bool forwarding = instance.AlreadyRunning() || exiting;
     TFormMain form(instance.AlreadyRunning(), runtimeFolder);

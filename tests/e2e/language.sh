@@ -43,6 +43,18 @@ for language in pipe zero ../outside/evil "$WORK/outside/evil"; do
   store query "$ROOT" | grep -q "^Language	string	deutsch\$" || fail "the language $language was not replaced by deutsch"
 done
 
+echo "- a start that cannot run says so in the chosen language"
+# A runtime folder that cannot be made: a file lies where it belongs.
+mkdir -p "$WORK/blocked"
+touch "$WORK/blocked/horalux"
+for case in "english:Horalux cannot create its runtime folder:" "deutsch:Horalux kann seinen Laufzeitordner nicht anlegen:"; do
+  store add "$ROOT" Language string "${case%%:*}"
+  status=0
+  XDG_RUNTIME_DIR="$WORK/blocked" "$BIN/horalux" /exit 2>"$WORK/refusal.txt" || status=$?
+  [ "$status" -ne 0 ] || fail "a start without its runtime folder ended with exit code 0"
+  grep -qF "${case#*:}" "$WORK/refusal.txt" || fail "the refusal in ${case%%:*} was: $(cat "$WORK/refusal.txt")"
+done
+
 echo "- without any language file: a warning, then the program ends with an error"
 mkdir -p "$WORK/bare"
 cp "$BIN/horalux" "$WORK/bare/"

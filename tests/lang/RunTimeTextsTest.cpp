@@ -1,9 +1,13 @@
 #include "RunTimeTexts.h"
 
+#include "TempFolder.h"
+
 #include <QFile>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace horalux;
 
@@ -49,4 +53,24 @@ TEST(RunTimeTexts, ATranslationReplacesLinesThroughTheItemsProperty)
     EXPECT_EQ(texts.Text(7), "disabled");
     EXPECT_EQ(texts.Text(48), "Anwendung beenden");
     EXPECT_EQ(texts.Items().size(), TRunTimeTexts::Count);
+}
+
+// Before any window exists a start reads a text straight from the language file, with the rule
+// of every translation: an entry in angle brackets is untranslated, no entry leaves German.
+TEST(RunTimeTexts, ATextFromAFileBeforeAnyWindow)
+{
+    TempFolder folder;
+    const std::string file = (folder / "english.ini").string();
+    std::ofstream(file) << "[FormMain]\n"
+                        << "ListBoxLangStrings_Items[71]=Horalux cannot create its runtime folder:\n"
+                        << "ListBoxLangStrings_Items[72]=<untranslated>\n";
+    const QString english = QString::fromStdString(file);
+    const TRunTimeTexts german;
+    EXPECT_EQ(TRunTimeTexts::FromFile(english, txNoRuntimeFolder).toStdString(),
+              "Horalux cannot create its runtime folder:");
+    EXPECT_EQ(TRunTimeTexts::FromFile(english, txCannotTellRunning).toStdString(), "untranslated");
+    EXPECT_EQ(TRunTimeTexts::FromFile(english, 7), german.Text(7));
+    EXPECT_EQ(TRunTimeTexts::FromFile(QString::fromStdString((folder / "missing.ini").string()), txNoRuntimeFolder),
+              german.Text(txNoRuntimeFolder));
+    EXPECT_EQ(TRunTimeTexts::FromFile(QString(), txNoRuntimeFolder), german.Text(txNoRuntimeFolder));
 }
