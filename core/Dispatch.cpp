@@ -2,6 +2,7 @@
 
 #include "NextExec.h"
 
+#include "CaseFold.h"
 #include "RegistryStore.h"
 #include "ReminderParameters.h"
 #include "StoreError.h"
@@ -29,15 +30,10 @@ DueAction DecideDue(bool hasNextExec, TDateTime nextExec, bool fetch, const Mome
 
 namespace {
 
-// Titles compare as the store compares key names: without regard to ASCII letter case.
+// Titles compare as the store compares key names: without regard to letter case.
 std::string Folded(std::string_view title)
 {
-    std::string folded(title);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
+    return FoldCase(title);
 }
 
 bool IsTrue(RegistryStore& store, std::string_view name)

@@ -202,6 +202,23 @@ protected:
 
 }  // namespace
 
+// The schedule names a task as the store does, whatever the letter case and the alphabet: a
+// task left out or waiting for the store stays so under any spelling of its title.
+TEST(Dispatch, TitlesAreHeldWithoutRegardToLetterCase)
+{
+    LeftOutTasks leftOut;
+    EXPECT_TRUE(leftOut.LeaveOut("Ärger"));
+    EXPECT_FALSE(leftOut.LeaveOut("ÄRGER"));
+    EXPECT_TRUE(leftOut.Holds("ärger"));
+    EXPECT_FALSE(leftOut.Holds("Arger"));
+    leftOut.Readmit("äRGER");
+    EXPECT_FALSE(leftOut.Holds("Ärger"));
+
+    PendingWrites pending;
+    ASSERT_FALSE(pending.Write("Почта", [] { throw StoreWriteError("locked", "", ""); }).value_or("").empty());
+    EXPECT_TRUE(pending.Holds("пОЧТА"));
+}
+
 TEST_F(DispatchScanTest, OnTimeTaskFiresAndMovesToItsNextRun)
 {
     WriteTask("Arzt", due);
