@@ -51,14 +51,19 @@ constexpr int RepeatGapBlanks = 29;
 
 constexpr int CrashTextCount = 10;
 // The German base of the window's texts that code sets: the ten of the crash report and the names
-// it shares with the main window, from the run-time table, then its own names.
+// it shares with the main window, from the run-time table, then its own names, then the question
+// when the closing step cannot be saved, with the file line of the run-time table.
 QStringList WindowTexts()
 {
     const TRunTimeTexts base;
     return base.Items().mid(39, CrashTextCount) +
-           QStringList{base.Text(txNameWebLink), base.Text(txNameMinimize), "Schließen", "Erinnerungstext"};
+           QStringList{base.Text(txNameWebLink), base.Text(txNameMinimize), "Schließen", "Erinnerungstext",
+                       "Horalux konnte nicht speichern, was beim Schließen dieser Erinnerung zu speichern war: %1",
+                       base.Text(txFileLine), "Nochmals versuchen", "Fenster offen lassen",
+                       "Ohne Speichern schließen"};
 }
 enum TName { NameWebLink = 10, NameMinimize, NameClose, NameText };
+enum TNotSavedText { NotSaved = 14, NotSavedFile, NotSavedRetry, NotSavedKeepOpen, NotSavedDiscard };
 
 QFont DefaultFont()
 {
@@ -543,19 +548,19 @@ bool TFormRemind::FinishClosing(bool mayAsk)
         for (int attempt = 0; attempt < StoreAttempts; ++attempt)
             if (FormDestroy(&error))
                 return true;
+        const QStringList texts = ListBoxLangStrings->Items();
         const QString message =
-            QString("Horalux konnte nicht speichern, was beim Schließen dieser Erinnerung zu speichern war: %1"
-                    "\n\nDatei: %2")
-                .arg(error, QString::fromStdString(RegistryStore::DatabaseFile().string()));
+            texts[NotSaved].arg(error) + "\n\n" +
+            texts[NotSavedFile].arg(QString::fromStdString(RegistryStore::DatabaseFile().string()));
         if (!mayAsk) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
             closingDone_ = true;
             return true;
         }
         QMessageBox box(QMessageBox::Warning, "Horalux", message, QMessageBox::NoButton, this);
-        QPushButton* retry = box.addButton("Nochmals versuchen", QMessageBox::AcceptRole);
-        QPushButton* keepOpen = box.addButton("Fenster offen lassen", QMessageBox::RejectRole);
-        QPushButton* discard = box.addButton("Ohne Speichern schließen", QMessageBox::DestructiveRole);
+        QPushButton* retry = box.addButton(texts[NotSavedRetry], QMessageBox::AcceptRole);
+        QPushButton* keepOpen = box.addButton(texts[NotSavedKeepOpen], QMessageBox::RejectRole);
+        QPushButton* discard = box.addButton(texts[NotSavedDiscard], QMessageBox::DestructiveRole);
         box.setDefaultButton(retry);
         box.setEscapeButton(keepOpen);
         box.exec();

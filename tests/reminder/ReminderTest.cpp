@@ -489,6 +489,27 @@ private slots:
         QCOMPARE(received, std::vector<int>{WindowMessages::GetMultiExec});
     }
 
+    // The question when the closing step cannot be saved speaks the reminder's language.
+    void TheUnsavedQuestionSpeaksTheLanguage()
+    {
+        StoreLanguage("english");
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open({"/task=\"Zahnarzt\""});
+        form->show();
+        form->StoreAttempts = 1;
+        RegistryStore::UseBusyTimeout(50);
+        Snooze(10);
+        QString shown;
+        QStringList captions;
+        StoreWriteLock lock(Folders::StoreFile());
+        AnswerNextMessageBox("Keep the window open", &shown, &captions);
+        form->close();
+        QVERIFY2(shown.startsWith("Horalux could not save") && shown.contains("\n\nFile: "), qPrintable(shown));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Close without saving", "Keep the window open", "Try again"}));
+        QVERIFY(form->isVisible());
+    }
+
     void EndingWithoutAskingStillSavesTheSnooze()
     {
         AddTask("Zahnarzt", "Karte", 1, false);
@@ -610,17 +631,26 @@ private:
         return store.OpenKeyReadOnly(keys::TaskKey(title)) && store.ReadDateTime(TaskRecord::NextExec) > 0;
     }
 
-    // Clicks the button of that caption in the next message box, noting the box's text.
-    static void AnswerNextMessageBox(const QString& button, QString* text)
+    // Clicks the button of that caption in the next message box, noting the box's text and its
+    // buttons' captions; without such a button the box is closed as Escape closes it.
+    static void AnswerNextMessageBox(const QString& button, QString* text, QStringList* captions = nullptr)
     {
-        QTimer::singleShot(0, [button, text] {
-            const auto tryAnswer = [button, text](auto& self) -> void {
+        QTimer::singleShot(0, [button, text, captions] {
+            const auto tryAnswer = [button, text, captions](auto& self) -> void {
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
                         *text = box->text();
-                        for (QAbstractButton* each : box->buttons())
+                        QAbstractButton* chosen = nullptr;
+                        for (QAbstractButton* each : box->buttons()) {
+                            if (captions)
+                                *captions << each->text();
                             if (each->text() == button)
-                                each->click();
+                                chosen = each;
+                        }
+                        if (chosen)
+                            chosen->click();
+                        else
+                            box->reject();
                         return;
                     }
                 QTimer::singleShot(20, [self] { self(self); });
