@@ -19,6 +19,11 @@ QString HelpDesk(const QString& progLanguage)
                                   : QString("https://%1/chat/helpdesk/en/").arg(EnglishHost);
 }
 
+QString DownloadPage(const QString& progLanguage)
+{
+    return QString("https://%1/download/").arg(IsGerman(progLanguage) ? GermanHost : EnglishHost);
+}
+
 QString HomePageLink(const QString& progLanguage)
 {
     const QString homePage = QString("https://%1/").arg(IsGerman(progLanguage) ? GermanHost : EnglishHost);

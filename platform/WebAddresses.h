@@ -13,6 +13,9 @@ inline constexpr const char* EnglishHost = "en.brenvik.example";
 // The help desk in the program's language: German for "deutsch", English for any other.
 QString HelpDesk(const QString& progLanguage);
 
+// The maker's download page in the program's language: German for "deutsch", English for any other.
+QString DownloadPage(const QString& progLanguage);
+
 // The home-page link, through the maker's link forwarding on its German server. The target is
 // already percent-encoded; the rest is plain concatenation, as the forwarding page expects it.
 QString HomePageLink(const QString& progLanguage);

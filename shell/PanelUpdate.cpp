@@ -7,8 +7,10 @@
 #include "MyImgButton.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
+#include "WebAddresses.h"
 #include "WidgetKit.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -58,6 +61,19 @@ TPanelUpdate::TPanelUpdate(TFormMain& form, const TWidgetKit& kit)
     RzLabelUpdateVersionInfo->hide();
     MyImgButtonUpdate = kit.ActionButton(this, "MyImgButtonUpdate", "Download", QPoint(16, 230));
     MyImgButtonUpdate->hide();
+    RzLabelUpdateDownloadPage = new TClickLabel(this);
+    RzLabelUpdateDownloadPage->setObjectName("RzLabelUpdateDownloadPage");
+    RzLabelUpdateDownloadPage->setGeometry(16, 236, 0, 18);
+    RzLabelUpdateDownloadPage->SetFitToText(true);
+    RzLabelUpdateDownloadPage->setCursor(Qt::PointingHandCursor);
+    QPalette link = RzLabelUpdateDownloadPage->palette();
+    link.setColor(QPalette::WindowText, QColor(0x8f, 0xd7, 0x45));
+    RzLabelUpdateDownloadPage->setPalette(link);
+    QFont underlined = RzLabelUpdateDownloadPage->font();
+    underlined.setUnderline(true);
+    RzLabelUpdateDownloadPage->setFont(underlined);
+    RzLabelUpdateDownloadPage->setText("Zur Download-Seite von Brenvik Software");
+    RzLabelUpdateDownloadPage->hide();
     RzLabelUpdateCompany = CompanyFooter(this, "RzLabelUpdateCompany");
 
     HTTPGet = new THTTPGet(this);
@@ -65,9 +81,13 @@ TPanelUpdate::TPanelUpdate(TFormMain& form, const TWidgetKit& kit)
     HTTPGetSignature = new THTTPGet(this);
     SetTrust(UpdateSource::BuiltInKey(), {});
 
-    // A check that gets no answer says nothing: the page keeps "wird ermittelt...".
     connect(HTTPGet, &THTTPGet::DoneString, this,
             [this](const QByteArray& body) { form_.RunGuarded([&] { HTTPGetDoneString(body); }); });
+    // No answer (no connection, a server that stays silent or is not believed) is a failed check,
+    // or the page would wait for ever.
+    connect(HTTPGet, &THTTPGet::Error, this, form_.Guarded([this] { CheckFailed(); }));
+    connect(RzLabelUpdateDownloadPage, &TClickLabel::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl(WebAddresses::DownloadPage(form_.ProgLanguage))); });
     connect(MyImgButtonUpdate, &TMyImgButton::clicked, this, form_.Guarded([this] { MyImgButtonUpdateClick(); }));
     connect(HTTPGetUpdate, &THTTPGet::Progress, this, &TPanelUpdate::HTTPGetUpdateProgress);
     connect(HTTPGetUpdate, &THTTPGet::DoneFile, this, [this](const QString& fileName, qint64 fileSize) {
@@ -89,6 +109,16 @@ void TPanelUpdate::SetTrust(const QByteArray& publicKey, const QList<QSslCertifi
         client->SetExtraAuthorities(extraAuthorities);
 }
 
+TPanelUpdate::~TPanelUpdate()
+{
+    if (!downloading_)
+        return;
+    // The form's own fields are gone by now; the client still knows the file.
+    HTTPGetUpdate->disconnect(this);
+    HTTPGetUpdate->Abort();
+    QFile::remove(HTTPGetUpdate->FileName);
+}
+
 QString TPanelUpdate::TargetFile() const
 {
     return form_.AppDataDir + "horalux-setup.run";
@@ -96,11 +126,12 @@ QString TPanelUpdate::TargetFile() const
 
 void TPanelUpdate::ShowChecking()
 {
-    MyImgButtonUpdate->hide();
+    OfferDownload(false);
     SetDownloading(false);
     RzLabelUpdateVersionInfo->setText(form_.Text(13));
     RzLabelUpdateVersionInfo->hide();
-    RzLabelInstalledVersion->setText(form_.Text(29));
+    // The program knows its own version without asking anyone.
+    RzLabelInstalledVersion->setText(form_.VersionText);
     RzLabelAvailableVersion->setText(form_.Text(29));
 }
 
@@ -145,10 +176,10 @@ void TPanelUpdate::HTTPGetDoneString(const QByteArray& body)
         RzLabelUpdateVersionInfo->setText(form_.Text(9));
     } else if (*installed < *offered) {
         AnnounceNewerVersion();
-        MyImgButtonUpdate->show();
+        OfferDownload(true);
         RzLabelUpdateVersionInfo->setText(form_.Text(12));
     } else {
-        MyImgButtonUpdate->hide();
+        OfferDownload(false);
         RzLabelUpdateVersionInfo->setText(form_.Text(13));
     }
     RzLabelUpdateVersionInfo->show();
@@ -156,9 +187,18 @@ void TPanelUpdate::HTTPGetDoneString(const QByteArray& body)
 
 void TPanelUpdate::CheckFailed()
 {
+    RzLabelInstalledVersion->setText(form_.VersionText);
     RzLabelAvailableVersion->setText(form_.Text(8));
     RzLabelUpdateVersionInfo->setText(form_.Text(9));
     RzLabelUpdateVersionInfo->show();
+}
+
+void TPanelUpdate::OfferDownload(bool offer)
+{
+    // Without the maker's key no installer could ever start here: the maker's page has it.
+    const bool startable = !publicKey_.isEmpty();
+    MyImgButtonUpdate->setVisible(offer && startable);
+    RzLabelUpdateDownloadPage->setVisible(offer && !startable);
 }
 
 void TPanelUpdate::AnnounceNewerVersion()
@@ -167,6 +207,7 @@ void TPanelUpdate::AnnounceNewerVersion()
     newerVersionSeen_ = true;
     form_.ImageUpdate->show();
     ApplyTexts();
+    // Only while the window waits in a tray; without one the label says it when the window shows.
     if (!form_.isVisible())
         form_.ShowTrayBalloon(form_.Text(10), form_.Text(11), BalloonMs);
 }
@@ -199,6 +240,8 @@ void TPanelUpdate::MyImgButtonUpdateClick()
     ++download_;  // a signature check under way comes to nothing
     HTTPGetUpdate->Abort();
     HTTPGetSignature->Abort();
+    // Nothing of a cancelled download stays, however far it got.
+    QFile::remove(TargetFile());
     SetDownloading(false);
     CheckVersion();
 }
@@ -218,6 +261,7 @@ void TPanelUpdate::StartInstallerDownload()
     }
     HTTPGetUpdate->URL = UpdateSource::Installer();
     HTTPGetUpdate->FileName = target;
+    HTTPGetUpdate->MaxFileSize = InstallerSizeLimit(UpdInfo.NetVersionSize);
     HTTPGetUpdate->GetFile();
 }
 
@@ -250,6 +294,10 @@ void TPanelUpdate::HTTPGetUpdateError()
 {
     if (NoHTTPErr)
         return;  // the user cancelled
+    if (HTTPGetUpdate->TooLarge()) {
+        DownloadFailed();
+        return;
+    }
     // A download without an announced length, or a short one, is judged by what arrived.
     const QString target = TargetFile();
     if (QFile::exists(target)) {
@@ -294,7 +342,9 @@ void TPanelUpdate::StartInstaller()
         DownloadFailed();
         return;
     }
-    // The installer replaces the program's files: it ends at once, with nothing to ask.
+    // The installer replaces the program's files: it ends at once, with nothing to ask. The file is
+    // the installer's now, not a download to clear away at the end.
+    downloading_ = false;
     form_.TrayExitClick();
 }
 

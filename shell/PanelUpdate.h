@@ -14,6 +14,7 @@ class QLabel;
 
 namespace horalux {
 
+class TClickLabel;
 class TFormMain;
 class THTTPGet;
 class TMyImgButton;
@@ -26,14 +27,18 @@ class TPanelUpdate : public TContentPanel {
     Q_OBJECT
 public:
     TPanelUpdate(TFormMain& form, const TWidgetKit& kit);
+    // A download still under way when the program ends leaves nothing behind.
+    ~TPanelUpdate() override;
 
     // What the installer's signature is checked against (raw Ed25519, 32 bytes), and certificate
     // authorities trusted besides the system's (a test server's).
     void SetTrust(const QByteArray& publicKey, const QList<QSslCertificate>& extraAuthorities);
 
-    // The page as a new check begins: both versions "wird ermittelt...", no download offered.
+    // The page as a new check begins: the installed version, the available one "wird ermittelt...",
+    // no download offered.
     void ShowChecking();
-    // Asks the server for the newest version; the answer arrives later, a failure says nothing.
+    // Asks the server for the newest version; the answer arrives later, and no answer shows as a
+    // failed check on the page.
     void CheckVersion();
     // The check at start, when the system does not say that it is offline.
     void CheckAtStartUp();
@@ -73,11 +78,14 @@ public:
     QLabel* RzLabelAvailableVersion = nullptr;
     QLabel* RzLabelUpdateVersionInfo = nullptr;
     TMyImgButton* MyImgButtonUpdate = nullptr;
+    // In place of the download in a build that has no key to check an installer with.
+    TClickLabel* RzLabelUpdateDownloadPage = nullptr;
     QLabel* ImageUpdateIcon = nullptr;
     QLabel* RzLabelUpdateCompany = nullptr;
 
 private:
     void AnnounceNewerVersion();
+    void OfferDownload(bool offer);
     void CheckFailed();
     void SetDownloading(bool downloading);
     void StartInstallerDownload();

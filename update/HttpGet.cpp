@@ -18,7 +18,15 @@ constexpr char Referer[] = "Horalux - Update Wizard";
 
 }  // namespace
 
-THTTPGet::THTTPGet(QObject* parent) : QObject(parent) {}
+THTTPGet::THTTPGet(QObject* parent) : QObject(parent), answerDeadline_(new QTimer(this))
+{
+    answerDeadline_->setSingleShot(true);
+    answerDeadline_->setInterval(DefaultAnswerTimeoutMs);
+    connect(answerDeadline_, &QTimer::timeout, this, [this] {
+        if (reply_)
+            reply_->abort();  // ends as a failure, like a server out of reach
+    });
+}
 
 THTTPGet::~THTTPGet()
 {
@@ -37,6 +45,11 @@ void THTTPGet::SetExtraAuthorities(const QList<QSslCertificate>& authorities)
 void THTTPGet::SetTransferTimeout(int milliseconds)
 {
     transferTimeoutMs_ = milliseconds;
+}
+
+void THTTPGet::SetAnswerTimeout(int milliseconds)
+{
+    answerDeadline_->setInterval(milliseconds);
 }
 
 QNetworkReply* THTTPGet::Start()
@@ -66,7 +79,13 @@ QNetworkReply* THTTPGet::Start()
     }
     aborted_ = false;
     received_ = 0;
-    return manager_->get(request);
+    QNetworkReply* reply = manager_->get(request);
+    // The deadline holds until the headers are complete, and again for each redirect's.
+    answerDeadline_->start();
+    connect(reply, &QNetworkReply::metaDataChanged, answerDeadline_, &QTimer::stop);
+    connect(reply, &QNetworkReply::redirected, answerDeadline_, qOverload<>(&QTimer::start));
+    connect(reply, &QNetworkReply::finished, answerDeadline_, &QTimer::stop);
+    return reply;
 }
 
 void THTTPGet::FailLater()
@@ -104,7 +123,8 @@ void THTTPGet::OnStringFinished()
 {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
-    if (body_.size() < MaxStringSize)
+    // An aborted reply is closed: nothing more to read.
+    if (body_.size() < MaxStringSize && reply->isOpen())
         body_ += reply->read(MaxStringSize - body_.size());
     reply->deleteLater();
     const QByteArray body = std::exchange(body_, QByteArray());
@@ -120,6 +140,7 @@ void THTTPGet::GetFile()
         return;
     file_.setFileName(FileName);
     fileFailed_ = false;
+    tooLarge_ = false;
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         FailLater();
         return;
@@ -130,6 +151,7 @@ void THTTPGet::GetFile()
         FailLater();
         return;
     }
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &THTTPGet::OnFileHeaders);
     connect(reply_, &QNetworkReply::readyRead, this, &THTTPGet::OnFileData);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 readed, qint64 total) {
         emit Progress(qMax<qint64>(total, 0), readed);
@@ -137,32 +159,50 @@ void THTTPGet::GetFile()
     connect(reply_, &QNetworkReply::finished, this, &THTTPGet::OnFileFinished);
 }
 
+void THTTPGet::OnFileHeaders()
+{
+    // An answer that says it is too large is not taken at all.
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > MaxFileSize) {
+        tooLarge_ = true;
+        reply_->abort();
+    }
+}
+
 void THTTPGet::OnFileData()
 {
-    const QByteArray data = reply_->readAll();
+    if (!Store(reply_->readAll()))
+        reply_->abort();
+}
+
+bool THTTPGet::Store(const QByteArray& data)
+{
+    // A server may send more than it announced, or announce nothing: the disk is not its to fill.
+    if (received_ + data.size() > MaxFileSize) {
+        tooLarge_ = true;
+        return false;
+    }
     received_ += data.size();
     if (file_.write(data) != data.size()) {
         // A full disk: what is on it is incomplete, and saying so is all that is left.
         fileFailed_ = true;
-        reply_->abort();
+        return false;
     }
+    return true;
 }
 
 void THTTPGet::OnFileFinished()
 {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
-    if (!fileFailed_ && !aborted_) {
-        const QByteArray rest = reply->readAll();
-        received_ += rest.size();
-        fileFailed_ = file_.write(rest) != rest.size();
-    }
+    if (!fileFailed_ && !tooLarge_ && !aborted_)
+        Store(reply->readAll());
     fileFailed_ = !file_.flush() || fileFailed_;
     file_.close();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = length.isValid() ? length.toLongLong() : 0;
     reply->deleteLater();
-    if (!aborted_ && !fileFailed_ && received_ == announced)
+    if (!aborted_ && !fileFailed_ && !tooLarge_ && received_ == announced)
         emit DoneFile(FileName, announced);
     else
         emit Error();

@@ -8,8 +8,11 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <limits>
+
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace horalux {
 
@@ -24,6 +27,10 @@ public:
     static constexpr qint64 MaxStringSize = 64 * 1024;
     // A transfer that stays silent this long is given up.
     static constexpr int DefaultTransferTimeoutMs = 30000;
+    // The network layer keeps every byte of a response's status line and headers in memory, with
+    // no bound of its own and no word to us until they are complete: a server that never ends
+    // them is cut off when they are not complete this long after the request went out.
+    static constexpr int DefaultAnswerTimeoutMs = 10000;
 
     explicit THTTPGet(QObject* parent = nullptr);
     ~THTTPGet() override;
@@ -31,10 +38,14 @@ public:
     QString URL;
     // Where GetFile writes: created, or emptied when it exists.
     QString FileName;
+    // The most GetFile takes. An answer that announces more, or brings more, is stopped at once
+    // and ends with Error and TooLarge(); its file holds no more than this.
+    qint64 MaxFileSize = std::numeric_limits<qint64>::max();
 
     // Certificate authorities trusted besides the system's: a test server's own.
     void SetExtraAuthorities(const QList<QSslCertificate>& authorities);
     void SetTransferTimeout(int milliseconds);
+    void SetAnswerTimeout(int milliseconds);
 
     // DoneString with whatever body arrived (the status is not looked at), Error when none did.
     void GetString();
@@ -45,6 +56,8 @@ public:
     // Stops the running request; it then ends with Error.
     void Abort();
     bool Busy() const { return !reply_.isNull() || pendingError_; }
+    // Whether the last download ended because it was larger than MaxFileSize.
+    bool TooLarge() const { return tooLarge_; }
 
 signals:
     void DoneString(const QByteArray& body);
@@ -57,18 +70,22 @@ private:
     void FailLater();
     void OnStringData();
     void OnStringFinished();
+    void OnFileHeaders();
     void OnFileData();
+    bool Store(const QByteArray& data);
     void OnFileFinished();
 
     QNetworkAccessManager* manager_ = nullptr;
     QPointer<QNetworkReply> reply_;
     QList<QSslCertificate> extraAuthorities_;
     int transferTimeoutMs_ = DefaultTransferTimeoutMs;
+    QTimer* answerDeadline_ = nullptr;
     QByteArray body_;
     QFile file_;
     qint64 received_ = 0;
     bool aborted_ = false;
     bool fileFailed_ = false;
+    bool tooLarge_ = false;
     bool pendingError_ = false;
 };
 

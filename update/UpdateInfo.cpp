@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace horalux {
@@ -68,6 +69,17 @@ std::optional<int> InstalledNumber(const QString& thisVersion)
 std::optional<int> OfferedNumber(const QString& netVersion)
 {
     return DigitsAt(netVersion, {1, 3, 5, 7});
+}
+
+qint64 InstallerSizeLimit(const QString& netVersionSize)
+{
+    bool number = false;
+    const qint64 kilobytes = netVersionSize.trimmed().toLongLong(&number);
+    if (!number || kilobytes <= 0 || kilobytes > LargestInstaller / 1024)
+        return LargestInstaller;
+    const qint64 announced = kilobytes * 1024;
+    // A twentieth more and 64 KB: room for rounding, none for filling a disk.
+    return std::min(announced + announced / 20 + 64 * 1024, LargestInstaller);
 }
 
 }  // namespace horalux

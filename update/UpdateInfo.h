@@ -34,4 +34,10 @@ std::optional<QString> ShownVersion(const QString& netVersion);
 std::optional<int> InstalledNumber(const QString& thisVersion);
 std::optional<int> OfferedNumber(const QString& netVersion);
 
+// The most a download of the installer may bring: the size the version file names (in kilobytes)
+// and a little more, since that figure may be rounded; without a usable figure, a size no
+// installer comes near. No figure lifts it above that.
+inline constexpr qint64 LargestInstaller = 256 * 1024 * 1024;
+qint64 InstallerSizeLimit(const QString& netVersionSize);
+
 }  // namespace horalux

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Updates as a user meets them, against an HTTPS server of the test's own on 127.0.0.1: the newer
 # version announced at start, the update page, a download whose signature does not hold (a
-# message, nothing started, nothing left), a download cancelled half-way, a signed one that starts
-# the installer with its switches and ends the program, and the balloon of a program waiting in
-# the tray. Screenshots go to build/screenshots/update, or to $SHOTS.
+# message, nothing started, nothing left), a download cancelled half-way (nothing left), a signed
+# one that starts the installer with its switches and ends the program, and the balloon of a
+# program waiting in the tray. Screenshots go to build/screenshots/update, or to $SHOTS.
 BIN=$1
 [ -n "${TRACE:-}" ] && set -x
 . "$(dirname "$0")/../support/accessibility.sh"
@@ -77,6 +77,7 @@ wait_until 10 showing "push button" Download || fail "the button still cancels"
 wait_until 10 checks_above "$before" || fail "no new check after the cancel"
 sleep 0.5
 showing label "Der Download ist fehlgeschlagen!" && fail "a cancel is no failure"
+[ ! -e "$DATA/horalux-setup.run" ] || fail "the cancelled download left its file"
 [ ! -e "$RECORD" ] || fail "the installer was started"
 
 echo "- a signed installer, from the keyboard: it starts with its switches, and the program ends"

@@ -12,17 +12,24 @@
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
 #include "UnitMain.h"
+#include "UpdateInfo.h"
 #include "UpdateSource.h"
+#include "WebAddresses.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
 
 using namespace horalux;
 using horalux::test::Spin;
@@ -47,6 +54,16 @@ QMessageBox* OpenMessage()
 {
     return VisibleMessageBoxes().value(0);
 }
+
+// Stands in for the browser: the addresses it was asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+};
 
 QByteArray Recorded(const QString& file)
 {
@@ -115,11 +132,8 @@ private slots:
         QTest::newRow("marker in capitals")
             << QByteArray("[DATA]\nVersion=1.3.0.1\nSize=5120\n") << "1.300" << "fehlgeschlagen" << failed << false;
         QTest::newRow("a part of two digits") << VersionFile("1.3.10.1") << "1.300" << "fehlgeschlagen" << failed << false;
-        // A file that breaks off after the marker is not read at all: not even the installed
-        // version is shown.
         QTest::newRow("last line without line feed")
-            << QByteArray("[data]\nVersion=1.3.0.1\nSize=5120") << "wird ermittelt..." << "fehlgeschlagen" << failed
-            << false;
+            << QByteArray("[data]\nVersion=1.3.0.1\nSize=5120") << "1.300" << "fehlgeschlagen" << failed << false;
     }
 
     void TheAnswerDecidesWhatThePageOffers()
@@ -188,20 +202,22 @@ private slots:
         QVERIFY(!form->ImageUpdate->isVisible());
     }
 
-    // No answer at all: the page keeps waiting and says nothing, and the window goes on meanwhile.
-    void NoAnswers_data()
+    // No answer at all: the page shows its own version at once and, once the answer is given up,
+    // that the check failed; the window goes on meanwhile.
+    void NoAnswerIsAFailedCheck_data()
     {
         QTest::addColumn<QJsonObject>("behaviour");
         QTest::newRow("never answers") << QJsonObject{{"silent", true}};
         QTest::newRow("a redirect to plain HTTP") << QJsonObject{{"redirect", "http://127.0.0.1:9/update.ini"}};
+        QTest::newRow("headers that never end") << QJsonObject{{"endless_header", true}, {"chunk_delay_ms", 10}};
     }
 
-    void NoAnswers()
+    void NoAnswerIsAFailedCheck()
     {
         QFETCH(QJsonObject, behaviour);
         server.Serve("update.ini", VersionFile("1.3.0.1"));
         server.SetBehaviour("/update.ini", behaviour);
-        page->HTTPGet->SetTransferTimeout(1000);
+        page->HTTPGet->SetAnswerTimeout(1000);
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] { ++ticks; });
@@ -210,10 +226,13 @@ private slots:
         clock.start();
 
         form->RzLabelUpdateClick();
-        QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
-        Spin(100);
+        QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
         QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
-        QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
+        QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
+        QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
+        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
+        QVERIFY(page->RzLabelUpdateVersionInfo->isVisible());
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("Versionsinformationen konnten nicht ermittelt werden!"));
         QVERIFY(!page->MyImgButtonUpdate->isVisible());
         // About one tick every 10 ms: never a long stand-still.
         QVERIFY2(ticks > clock.elapsed() / 40, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(clock.elapsed())));
@@ -229,7 +248,7 @@ private slots:
 
         form->RzLabelUpdateClick();
         QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
-        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
+        QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
         QVERIFY(!form->ImageUpdate->isVisible());
     }
 
@@ -360,11 +379,82 @@ private slots:
         QVERIFY(!OpenMessage());
         QVERIFY(!form->IsEnding());
         QVERIFY(Recorded(record).isEmpty());
-        // What the cancelled download left goes before the next one; the next one starts.
-        QVERIFY(QFile::exists(page->TargetFile()));
+        QVERIFY(!QFile::exists(page->TargetFile()));
         server.ClearBehaviours();
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([&] { return form->IsEnding(); }, 20000));
+    }
+
+    // The version file names the installer's size: a server that sends much more fills no disk.
+    void ADownloadFarLargerThanAnnouncedFails_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::newRow("announced by the server") << QJsonObject{{"chunk_delay_ms", 20}};
+        QTest::newRow("no length") << QJsonObject{{"chunked", true}, {"chunk_delay_ms", 20}};
+    }
+
+    void ADownloadFarLargerThanAnnouncedFails()
+    {
+        QFETCH(QJsonObject, behaviour);
+        // Signed, so that nothing but its size can stop it.
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 4'000'000));
+        server.SetBehaviour("/horalux-setup.run", behaviour);
+        server.Serve("update.ini", VersionFile("1.3.0.1", "1000"));
+        Check();
+        const int signatures = Requests(server, "/horalux-setup.run.sig");
+        qint64 largest = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] { largest = std::max(largest, QFileInfo(page->TargetFile()).size()); });
+        watch.start(5);
+
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([] { return OpenMessage() != nullptr; }));
+        QCOMPARE(OpenMessage()->text(), QString("Der Download ist fehlgeschlagen!"));
+        QVERIFY(!QFile::exists(page->TargetFile()));
+        QVERIFY2(largest <= InstallerSizeLimit("1000"), qPrintable(QString::number(largest)));
+        QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
+        Spin(200);
+        QCOMPARE(Requests(server, "/horalux-setup.run.sig"), signatures);
+        QVERIFY(!form->IsEnding());
+        QVERIFY(Recorded(record).isEmpty());
+    }
+
+    void TheProgramEndingMidDownloadLeavesNoFile()
+    {
+        server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 4'000'000));
+        server.SetBehaviour("/horalux-setup.run", {{"chunk_delay_ms", 100}});
+        OfferNewerVersion();
+        const QString target = page->TargetFile();
+        QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
+        QVERIFY(SpinUntil([&] { return QFileInfo(target).size() > 0; }));
+
+        CloseFormAndMessages(form);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    // A build without the maker's key could start no installer: it offers the maker's page.
+    void WithoutAKeyTheDownloadPageIsOffered()
+    {
+        page->SetTrust({}, server.TrustedAuthorities());
+        const int downloads = Requests(server, "/horalux-setup.run");
+        server.Serve("update.ini", VersionFile("1.3.0.1"));
+        Check();
+        QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("Es ist eine neuere Version verfügbar!"));
+        QVERIFY(form->ImageUpdate->isVisible());
+        QVERIFY(!page->MyImgButtonUpdate->isVisible());
+        QVERIFY(page->RzLabelUpdateDownloadPage->isVisible());
+
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler("https", &browser, "Open");
+        page->RzLabelUpdateDownloadPage->Activate();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(WebAddresses::DownloadPage("deutsch"))});
+        QCOMPARE(Requests(server, "/horalux-setup.run"), downloads);
+
+        // Nothing newer: no page to go to.
+        server.Serve("update.ini", VersionFile("1.3.0.0"));
+        Check();
+        QVERIFY(!page->RzLabelUpdateDownloadPage->isVisible());
     }
 
     void ProgressIsShownAtMostEvery25Milliseconds()

@@ -14,6 +14,7 @@ request reads DIR/behaviour.json afresh, an object from the path ("/update.ini")
     no_length       no Content-Length: the body ends where the connection closes
     close_after     announce the whole length, close the connection after N bytes of body
     silent          read the request and never answer, holding the connection open
+    endless_header  a status line, then one header line that never ends, until the client leaves
     redirect        answer 302 (or "status") with this Location and an empty body
     chunk_delay_ms  wait this long between blocks of 64 KiB
 
@@ -150,6 +151,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if behaviour.get("silent"):
             self.hold()
             return
+        if behaviour.get("endless_header"):
+            self.endless_header(float(behaviour.get("chunk_delay_ms", 0)) / 1000)
+            return
         if "redirect" in behaviour:
             self.send_response(int(behaviour.get("status", 302)))
             self.send_header("Location", str(behaviour["redirect"]))
@@ -217,6 +221,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             while self.rfile.read1(65536):
                 pass
+        except OSError:
+            pass
+
+    def endless_header(self, delay):
+        """Sends junk as the value of one header, for ever: the client must give up on its own."""
+        self.close_connection = True
+        block = DELAYED_BLOCK if delay else BLOCK
+        try:
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Endless: ")
+            for data in junk_blocks(1 << 62, block):
+                self.wfile.write(data)
+                if delay:
+                    time.sleep(delay)
         except OSError:
             pass
 

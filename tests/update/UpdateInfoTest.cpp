@@ -78,3 +78,22 @@ TEST(UpdateVersions, ShownAndComparedByFourDigits)
     EXPECT_EQ(InstalledNumber("1.30"), std::nullopt);
     EXPECT_EQ(InstalledNumber("1.3a0"), std::nullopt);
 }
+
+TEST(InstallerSizeLimit, TheAnnouncedSizeAndALittleMoreOrTheLargestInstaller)
+{
+    struct Case {
+        const char* size;
+        qint64 limit;
+    };
+    const Case cases[] = {
+        {"5120", 5120 * 1024 + 5120 * 1024 / 20 + 64 * 1024},
+        {" 1 ", 1024 + 51 + 64 * 1024},
+        {"262143", LargestInstaller},
+        {"10000000", LargestInstaller},
+        {"5 MB", LargestInstaller},
+        {"-5", LargestInstaller},
+        {"", LargestInstaller},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstallerSizeLimit(c.size), c.limit) << c.size;
+}
