@@ -42,7 +42,8 @@ void TFormMain::CreateTranslation()
          "RzMemoMultiStep2SettingsText", "RzComboBoxMultiStep2TypeAcustic", "RzLabelInstalledVersion",
          "RzLabelAvailableVersion", "RzLabelUpdateVersionInfo", "RzLabelSingleTextInfo",
          "RzLabelMultiStep2SettingsText", "RzComboBoxSettingsLanguage", "RzLabelUpdate", "MyImgButtonUpdate", "RzDateTimeEditSingleTime",
-         "RzDateTimeEditMultiStep1MultiTime", "RzDateTimeEditMultiStep1SingleTime"});
+         "RzDateTimeEditMultiStep1MultiTime", "RzDateTimeEditMultiStep1SingleTime",
+         "RzLabelMultiStep2SettingsTitleRefused", "RzLabelMultiStep2Past"});
     smlFormLangResMain->SetIgnoreFormCaption(true);
     smlFormLangResMain->SetIncludeListViewItems(false);
     smlFormLangResMain->SetIncludeTreeViewItems(false);
