@@ -161,7 +161,7 @@ void TFormMain::CreateStoreRetry()
 void TFormMain::ReportFault(const QString& message)
 {
     qWarning("%s", qPrintable(message));
-    if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (TrayIconShown()) {
         TrayIcon->showMessage("Horalux", message, QSystemTrayIcon::Warning, 15000);
         return;
     }

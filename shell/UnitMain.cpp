@@ -183,9 +183,15 @@ void TFormMain::MyImgButtonCloseClick()
     hide();
 }
 
+bool TFormMain::TrayIconShown() const
+{
+    return TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TFormMain::ShowTrayBalloon(const QString& title, const QString& message, int milliseconds)
 {
-    if (TrayIcon)
+    // Without a tray, Qt would show the balloon beside an icon nobody can see, or not at all.
+    if (TrayIconShown())
         TrayIcon->showMessage(title, message, QSystemTrayIcon::Information, milliseconds);
 }
 

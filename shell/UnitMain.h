@@ -125,7 +125,11 @@ public:
         return [this, handler = std::move(handler)] { RunGuarded(handler); };
     }
 
-    // A balloon at the tray icon, where there is one.
+    // Whether the tray icon is on show in a tray that the desktop has: a StatusNotifierItem host
+    // (its balloons come as desktop notifications) or, on X11, an XEmbed tray.
+    bool TrayIconShown() const;
+    // A balloon at the tray icon. The callers' balloons are courtesies that the window says as
+    // well, so without a tray there is none.
     void ShowTrayBalloon(const QString& title, const QString& message, int milliseconds);
 
     QString AppDir;
