@@ -35,7 +35,7 @@ StoreAccess& AccessSetting()
 StoreDatabase& Database()
 {
     if (DatabaseFileSetting().empty())
-        throw StoreError("no store database has been chosen");
+        throw StoreError(StoreFault::Other, "no store database has been chosen");
     return StoreDatabase::ForThread(DatabaseFileSetting(), AccessSetting() == StoreAccess::ReadOnly);
 }
 
@@ -78,7 +78,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw StoreError(sqlite3_errmsg(db_.Handle()));
+        throw StoreError(FaultOfDatabaseCode(rc), sqlite3_errmsg(db_.Handle()));
     }
     void Run()
     {
@@ -147,16 +147,16 @@ std::string NormalisePath(std::string_view path)
     while (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     if (path.empty() || path.find("\\\\") != std::string_view::npos)
-        throw StoreError("invalid key path", Shortened(path));
+        throw StoreError(StoreFault::BadKeyPath, "invalid key path", Shortened(path));
     std::size_t depth = 0;
     for (std::string_view rest = path; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\\'), rest.size());
         if (++depth > StoreLimits::KeyDepth)
-            throw StoreLimitError("key path of more than " + std::to_string(StoreLimits::KeyDepth) + " names",
+            throw StoreLimitError(StoreFault::KeyTooLong, "key path of more than " + std::to_string(StoreLimits::KeyDepth) + " names",
                                   "\\" + Shortened(path));
         // A name has no more characters than bytes: only a long one needs counting.
         if (end > StoreLimits::KeyNameLength && NameLength(rest.substr(0, end)) > StoreLimits::KeyNameLength)
-            throw StoreLimitError("key name of more than " + std::to_string(StoreLimits::KeyNameLength) +
+            throw StoreLimitError(StoreFault::KeyTooLong, "key name of more than " + std::to_string(StoreLimits::KeyNameLength) +
                                       " characters",
                                   "\\" + Shortened(path));
         rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -320,11 +320,11 @@ void RegistryStore::CheckKeyPath(std::string_view path)
 void RegistryStore::CheckValue(const StoreValue& value)
 {
     if (NameLength(value.name) > StoreLimits::ValueNameLength)
-        throw StoreLimitError("value name of more than " + std::to_string(StoreLimits::ValueNameLength) +
+        throw StoreLimitError(StoreFault::ValueTooLarge, "value name of more than " + std::to_string(StoreLimits::ValueNameLength) +
                                   " characters",
                               {}, Shortened(value.name));
     if (value.kind != ValueKind::Integer && value.data.size() > StoreLimits::ValueSize)
-        throw StoreLimitError("value of more than " + std::to_string(StoreLimits::ValueSize) + " bytes", {},
+        throw StoreLimitError(StoreFault::ValueTooLarge, "value of more than " + std::to_string(StoreLimits::ValueSize) + " bytes", {},
                               Shortened(value.name));
 }
 
@@ -404,7 +404,7 @@ bool RegistryStore::DeleteKey(std::string_view path)
 void RegistryStore::RequireOpenKey(std::string_view name) const
 {
     if (!open_)
-        throw StoreError("no key is open", {}, std::string(name));
+        throw StoreError(StoreFault::Other, "no key is open", {}, std::string(name));
 }
 
 bool RegistryStore::ValueExists(std::string_view name)
@@ -424,10 +424,10 @@ StoreValue RegistryStore::ReadRequired(std::string_view name, ValueKind kind)
     Query q(StoreDatabase::ReadValue);
     q.Bind(1, folded_).Bind(2, Folded(name));
     if (!q.Next())
-        throw StoreError("required value is missing", current_, std::string(name));
+        throw StoreError(StoreFault::ValueMissing, "required value is missing", current_, std::string(name));
     StoreValue value = q.Value(std::string(name), 0);
     if (value.kind != kind)
-        throw StoreError(std::string("value holds ") + KindName(value.kind) + " where " + KindName(kind) +
+        throw StoreError(StoreFault::WrongKind, std::string("value holds ") + KindName(value.kind) + " where " + KindName(kind) +
                              " was expected",
                          current_, std::string(name));
     return value;
@@ -456,7 +456,7 @@ TDateTime RegistryStore::ReadDateTime(std::string_view name)
 TDateTime RegistryStore::DateTimeOf(const StoreValue& value, std::string_view key)
 {
     if (value.kind != ValueKind::Binary || value.data.size() != 8)
-        throw StoreError(value.kind != ValueKind::Binary
+        throw StoreError(StoreFault::WrongKind, value.kind != ValueKind::Binary
                              ? std::string("value holds ") + KindName(value.kind) + " where a date-time was expected"
                              : "value is " + std::to_string(value.data.size()) +
                                    " bytes long where a date-time of 8 bytes was expected",
@@ -464,7 +464,7 @@ TDateTime RegistryStore::DateTimeOf(const StoreValue& value, std::string_view ke
     const TDateTime moment = FromLittleEndian(value.data);
     // NaN or a number far beyond the calendar is a damaged value: no reader could decode it.
     if (!IsInDateRange(moment))
-        throw StoreError("value holds no date-time of the years 1 to 9999", std::string(key), value.name);
+        throw StoreError(StoreFault::WrongKind, "value holds no date-time of the years 1 to 9999", std::string(key), value.name);
     return moment;
 }
 
@@ -472,7 +472,7 @@ void RegistryStore::WriteValue(const StoreValue& value)
 {
     RequireOpenKey(value.name);
     if (readOnly_)
-        throw StoreError("key is open for reading only", current_, value.name);
+        throw StoreError(StoreFault::ReadOnly, "key is open for reading only", current_, value.name);
     CheckValue(value);
     if (const int slow = SlowWritesMs.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(slow));
@@ -516,7 +516,7 @@ bool RegistryStore::DeleteValue(std::string_view name)
 {
     RequireOpenKey(name);
     if (readOnly_)
-        throw StoreError("key is open for reading only", current_, std::string(name));
+        throw StoreError(StoreFault::ReadOnly, "key is open for reading only", current_, std::string(name));
     bool existed = false;
     Db().Write([&] {
         existed = ValueExists(name);

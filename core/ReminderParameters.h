@@ -40,7 +40,7 @@ inline bool ReminderCanCarryTitle(std::string_view title)
 inline std::string TaskReminderParameters(std::string_view title)
 {
     if (!ReminderCanCarryTitle(title))
-        throw StoreError("the task's title holds a double quote, a control character or a byte that is not UTF-8, "
+        throw StoreError(StoreFault::TitleNotCarried, "the task's title holds a double quote, a control character or a byte that is not UTF-8, "
                          "which the reminder window cannot be handed",
                          keys::TaskKey(title));
     std::string parameters = "/task=\"";

@@ -78,8 +78,10 @@ void QueryFirstRow(sqlite3* db, const char* sql, Read read)
             read(stmt);
     }
     const int finalRc = sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw StoreError(sqlite3_errstr(finalRc != SQLITE_OK ? finalRc : rc));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const int code = finalRc != SQLITE_OK ? finalRc : rc;
+        throw StoreError(FaultOfDatabaseCode(code), sqlite3_errstr(code));
+    }
 }
 
 std::pair<int, int> QueryInts(sqlite3* db, const char* sql)
@@ -192,7 +194,7 @@ StoreDatabase::StoreDatabase(const std::filesystem::path& file, bool readOnly)
         if (file.has_parent_path())
             std::filesystem::create_directories(file.parent_path(), ec);
         if (ec)
-            throw StoreOpenError(file_, "cannot create its folder: " + ec.message());
+            throw StoreOpenError(StoreFault::CannotOpen, file_, "cannot create its folder: " + ec.message());
         OpenFile(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     }
     try {
@@ -205,7 +207,7 @@ StoreDatabase::StoreDatabase(const std::filesystem::path& file, bool readOnly)
         throw;
     } catch (const StoreError& e) {
         sqlite3_close(db_);
-        throw StoreOpenError(file_, e.what());
+        throw StoreOpenError(e.fault(), file_, e.what());
     }
 }
 
@@ -215,7 +217,7 @@ void StoreDatabase::OpenFile(const std::string& name, int flags)
     if (rc != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
-        throw StoreOpenError(file_, reason);
+        throw StoreOpenError(FaultOfDatabaseCode(rc), file_, reason);
     }
 }
 
@@ -234,7 +236,7 @@ StoreDatabase::Contents StoreDatabase::CheckContents()
     const auto [applicationId, tableCount] = QueryInts(
         db_, "SELECT a.application_id, (SELECT count(*) FROM sqlite_master) FROM pragma_application_id AS a");
     if (applicationId != ApplicationId && tableCount != 0)
-        throw StoreOpenError(file_, "the file is an SQLite database of another program");
+        throw StoreOpenError(StoreFault::NotAStore, file_, "the file is an SQLite database of another program");
     return {applicationId == ApplicationId, tableCount == 0};
 }
 
@@ -261,7 +263,7 @@ void StoreDatabase::Initialise()
                 return;
             if (sqlite3_create_function_v2(db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FoldFunction,
                                            nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw StoreError(sqlite3_errmsg(db_));
+                throw StoreError(FaultOfDatabaseCode(sqlite3_errcode(db_)), sqlite3_errmsg(db_));
             Exec(RefoldVersion1);
             Exec(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
         });
@@ -287,7 +289,7 @@ void StoreDatabase::SwitchToWal()
             return;
         const int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            throw StoreError(sqlite3_errmsg(db_));
+            throw StoreError(FaultOfDatabaseCode(rc), sqlite3_errmsg(db_));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -295,10 +297,10 @@ void StoreDatabase::SwitchToWal()
 void StoreDatabase::Exec(const char* sql)
 {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
         const std::string reason = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
-        throw StoreError(reason);
+        throw StoreError(FaultOfDatabaseCode(rc), reason);
     }
 }
 
@@ -313,11 +315,11 @@ void StoreDatabase::SetBusyTimeout(int milliseconds)
 void StoreDatabase::Begin()
 {
     if (readOnly_)
-        throw StoreWriteError("the store is open for reading only");
+        throw StoreWriteError(StoreFault::ReadOnly, "the store is open for reading only");
     try {
         Exec("BEGIN IMMEDIATE");
     } catch (const StoreError& e) {
-        throw StoreWriteError(e.what());
+        throw StoreWriteError(e);
     }
 }
 
@@ -331,14 +333,14 @@ void StoreDatabase::Commit()
         Exec("COMMIT");
     } catch (const StoreError& e) {
         RollBack();
-        throw StoreWriteError(e.what());
+        throw StoreWriteError(e);
     }
 }
 
 void StoreDatabase::RequireTransaction() const
 {
     if (sqlite3_get_autocommit(db_))
-        throw StoreWriteError("the database rolled the write transaction back");
+        throw StoreWriteError(StoreFault::Other, "the database rolled the write transaction back");
 }
 
 void StoreDatabase::RollBack() noexcept
@@ -382,8 +384,8 @@ sqlite3_stmt* StoreDatabase::Prepared(Statement which)
         // Without the store's tables there is nothing to find: a statement without rows stands
         // in for each lookup. Its parameters are bound in vain, and its columns never read.
         const char* sql = empty_ ? "SELECT NULL WHERE 0" : StatementSql[which];
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-            throw StoreError(sqlite3_errmsg(db_));
+        if (const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr); rc != SQLITE_OK)
+            throw StoreError(FaultOfDatabaseCode(rc), sqlite3_errmsg(db_));
     } else {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);

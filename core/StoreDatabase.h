@@ -91,7 +91,7 @@ public:
         } catch (const StoreWriteError&) {
             throw;
         } catch (const StoreError& e) {
-            throw StoreWriteError(e.what(), e.key(), e.value());
+            throw StoreWriteError(e);
         }
     }
 

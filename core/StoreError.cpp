@@ -1,5 +1,7 @@
 #include "StoreError.h"
 
+#include <sqlite3.h>
+
 namespace horalux {
 
 namespace {
@@ -18,13 +20,39 @@ std::string Describe(const std::string& reason, const std::string& key, const st
 
 }  // namespace
 
-StoreError::StoreError(const std::string& reason, std::string key, std::string value)
-    : std::runtime_error(Describe(reason, key, value)), key_(std::move(key)), value_(std::move(value))
+StoreFault FaultOfDatabaseCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return StoreFault::Busy;
+    case SQLITE_FULL: return StoreFault::DiskFull;
+    case SQLITE_IOERR: return StoreFault::InputOutput;
+    case SQLITE_CORRUPT: return StoreFault::Damaged;
+    case SQLITE_NOTADB: return StoreFault::NotAStore;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return StoreFault::CannotOpen;
+    case SQLITE_READONLY: return StoreFault::ReadOnly;
+    default: return StoreFault::Other;
+    }
+}
+
+StoreError::StoreError(StoreFault fault, const std::string& reason, std::string key, std::string value)
+    : std::runtime_error(Describe(reason, key, value)),
+      fault_(fault),
+      reason_(reason),
+      key_(std::move(key)),
+      value_(std::move(value))
 {
 }
 
-StoreOpenError::StoreOpenError(const std::string& file, const std::string& reason)
-    : StoreError("cannot open the store " + file + ": " + reason), file_(file), reason_(reason)
+StoreWriteError::StoreWriteError(const StoreError& cause)
+    : StoreError(cause.fault(), cause.reason(), cause.key(), cause.value())
+{
+}
+
+StoreOpenError::StoreOpenError(StoreFault fault, const std::string& file, const std::string& reason)
+    : StoreError(fault, "cannot open the store " + file + ": " + reason), file_(file)
 {
 }
 

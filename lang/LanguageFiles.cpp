@@ -1,5 +1,10 @@
 #include "LanguageFiles.h"
 
+#include "RegistryStore.h"
+#include "StoreError.h"
+#include "StoreKeys.h"
+#include "SystemLanguage.h"
+
 #include <QDir>
 #include <QDirIterator>
 
@@ -64,6 +69,22 @@ QStringList ListLanguages(const QString& folder)
         return true;
     });
     return languages;
+}
+
+QString ChosenLanguageFile(const QString& folder)
+{
+    QString language = DefaultLanguageName();
+    try {
+        RegistryStore store;
+        if (store.OpenKeyReadOnly(keys::Root) && store.ValueExists(AppSettings::Language))
+            language = QString::fromStdString(store.ReadString(AppSettings::Language)).toLower();
+    } catch (const StoreError&) {
+        // The system's language, then.
+    }
+    QString file = FindLanguageFile(folder, language);
+    if (file.isEmpty())
+        file = FindLanguageFile(folder, "deutsch");
+    return file.isEmpty() ? QString() : QDir(folder).filePath(file);
 }
 
 }  // namespace horalux

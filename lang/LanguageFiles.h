@@ -19,4 +19,9 @@ QString FindLanguageFile(const QString& folder, const QString& language);
 // included) without its extension, written as on disk, in the order the folder lists them.
 QStringList ListLanguages(const QString& folder);
 
+// The full path of the file in `folder` of the language the user chose, else of the system's,
+// else of German; empty when there is none. For what a program says before its window has a
+// language: the store is only read, and a store that cannot be read leaves the system's language.
+QString ChosenLanguageFile(const QString& folder);
+
 }  // namespace horalux

@@ -75,8 +75,8 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "sie bearbeiten: %2",
     "Der Datenspeicher von Horalux kann nicht geöffnet werden.",
     "Grund: %1",  // 60
-    "Der Datenspeicher von Horalux wird gerade von einem anderen Programm benutzt (%1). Bitte starten Sie "
-    "Horalux gleich noch einmal.",
+    "Der Datenspeicher von Horalux wird gerade von einem anderen Programm benutzt. Bitte starten Sie Horalux "
+    "gleich noch einmal.",
     "Der Datenspeicher von Horalux ist fehlerhaft.",
     // What a screen reader reads for the controls that show a picture and no text.
     "Minimieren",
@@ -92,6 +92,25 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     // A start that cannot run.
     "Horalux kann seinen Laufzeitordner nicht anlegen:",
     "Horalux kann nicht feststellen, ob es schon läuft, und startet deshalb nicht.",
+    "Die Erinnerung kann nicht angezeigt werden: Der Datenspeicher von Horalux ist nicht lesbar.",
+    // What a store fault is, by its kind.
+    "Ein benötigter Wert fehlt.",
+    "Ein Wert hat nicht die erwartete Art oder ist unlesbar.",
+    "Ein Schlüsselpfad ist ungültig.",
+    "Ein Schlüsselpfad ist zu tief oder ein Schlüsselname zu lang.",
+    "Ein Wertname ist zu lang oder ein Wert zu groß.",
+    "Der Datenspeicher darf nur gelesen werden.",
+    "Der Aufgabentitel enthält ein Anführungszeichen, ein Steuerzeichen oder ein ungültiges Zeichen und kann "
+    "der Erinnerung nicht übergeben werden.",
+    "Die Datei kann nicht geöffnet oder angelegt werden.",
+    "Die Datei ist kein Datenspeicher von Horalux.",
+    "Die Datei ist beschädigt.",
+    "Ein anderes Programm hält den Datenspeicher gesperrt.",
+    "Der Datenträger ist voll.",
+    "Die Datei kann nicht gelesen oder geschrieben werden (Ein-/Ausgabefehler).",
+    "Die Datenbank hat den Zugriff abgewiesen.",
+    "Schlüssel: %1",
+    "Wert: %1",
 };
 
 }  // namespace

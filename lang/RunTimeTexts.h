@@ -36,13 +36,31 @@ enum TFaultText : int {
     txPastPassedOver = 70,    // the same without catching up
     txNoRuntimeFolder = 71,   // a start that cannot make its runtime folder; the reason follows
     txCannotTellRunning = 72, // a start that cannot tell whether another one runs; the reason follows
+    txReminderStoreUnreadable = 73,
+    // What a store fault is, by its kind (StoreFaultText).
+    txFaultValueMissing = 74,
+    txFaultWrongKind = 75,
+    txFaultBadKeyPath = 76,
+    txFaultKeyTooLong = 77,
+    txFaultValueTooLarge = 78,
+    txFaultReadOnly = 79,
+    txFaultTitleNotCarried = 80,
+    txFaultCannotOpen = 81,
+    txFaultNotAStore = 82,
+    txFaultDamaged = 83,
+    txFaultBusy = 84,
+    txFaultDiskFull = 85,
+    txFaultInputOutput = 86,
+    txFaultOther = 87,
+    txFaultKey = 88,          // %1 the key a store fault names
+    txFaultValue = 89,        // %1 the value a store fault names
 };
 
 class TRunTimeTexts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
 public:
-    static constexpr int Count = 73;
+    static constexpr int Count = 90;
 
     explicit TRunTimeTexts(QObject* parent = nullptr);
 

@@ -2,10 +2,14 @@
 #include "CrashHandler.h"
 #include "EndSignals.h"
 #include "Folders.h"
+#include "LanguageFiles.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
+#include "SMLLangRes.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
+#include "StoreFaultText.h"
 #include "UnitRemind.h"
 
 #include <QApplication>
@@ -46,10 +50,12 @@ int main(int argc, char* argv[])
     try {
         form.FormCreate(QApplication::arguments().mid(1));
     } catch (const StoreError& e) {
-        const QString message = QString("Die Erinnerung kann nicht angezeigt werden: Der Datenspeicher von Horalux "
-                                        "ist nicht lesbar.\n\n%1\nDatei: %2")
-                                    .arg(QString::fromStdString(e.what()),
-                                         QString::fromStdString(RegistryStore::DatabaseFile().string()));
+        // The window has no language yet: the user's, as far as the store still tells it.
+        const QString language = ChosenLanguageFile(TsmlLangRes::ProgramFolder());
+        const auto text = [&](int number) { return TRunTimeTexts::FromFile(language, number); };
+        const QString message =
+            text(txReminderStoreUnreadable) + "\n\n" + StoreFaultText(e, text) + "\n" +
+            text(txFileLine).arg(QString::fromStdString(RegistryStore::DatabaseFile().string()));
         qCritical("%s", qPrintable(message));
         form.EndWithMessage(message, 1);
         return form.ExitCode();

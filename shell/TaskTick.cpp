@@ -41,7 +41,7 @@ void TFormMain::ComputeMultiExec()
         }
         MultiExec = result.earliest;
     } catch (const StoreError& e) {
-        ReportFault(Text(txTasksUnreadable).arg(QString::fromUtf8(e.what())));
+        ReportFault(Text(txTasksUnreadable).arg(FaultText(e)));
     }
     if (MultiExec != 0) {
         AimTaskTick();
@@ -75,7 +75,7 @@ void TFormMain::MyTimer32MultiTimer()
     try {
         ScanDueTasks(now, actions, PendingStoreWrites, TasksLeftOut);
     } catch (const StoreError& e) {
-        ReportFault(Text(txTasksUnreadable).arg(QString::fromUtf8(e.what())));
+        ReportFault(Text(txTasksUnreadable).arg(FaultText(e)));
     }
     ComputeMultiExec();
 }

@@ -13,6 +13,7 @@
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "StoreError.h"
+#include "StoreFaultText.h"
 #include "WidgetKit.h"
 #include "WindowMessages.h"
 
@@ -133,14 +134,19 @@ QString TFormMain::StoreFileLine() const
     return Text(txFileLine).arg(QString::fromStdString(RegistryStore::DatabaseFile().string()));
 }
 
+QString TFormMain::FaultText(const StoreError& error) const
+{
+    return StoreFaultText(error, [this](int number) { return Text(number); });
+}
+
 void TFormMain::RunGuarded(const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const StoreWriteError& e) {
-        ReportFault(Text(txNotSaved).arg(QString::fromStdString(e.what())) + "\n\n" + StoreFileLine());
+        ReportFault(Text(txNotSaved).arg(FaultText(e)) + "\n\n" + StoreFileLine());
     } catch (const StoreError& e) {
-        ReportFault(Text(txStoreValueBroken).arg(QString::fromStdString(e.what())) + "\n\n" + StoreFileLine());
+        ReportFault(Text(txStoreValueBroken).arg(FaultText(e)) + "\n\n" + StoreFileLine());
     } catch (const std::exception& e) {
         ReportFault(Text(txUnexpected).arg(QString::fromStdString(e.what())));
     }

@@ -33,6 +33,7 @@ class TPanelMultiStep2;
 class TPanelSettings;
 class TPanelSingle;
 class TPanelUpdate;
+class StoreError;
 class TRunTimeTexts;
 class TsmlFormLangRes;
 struct TWidgetKit;
@@ -66,6 +67,8 @@ public:
     QString ClockFaceHint() const;
     // "Datei: <the store's file>" in the program's language, the last line of a store fault.
     QString StoreFileLine() const;
+    // What a store error tells the user, in the program language (StoreFaultText).
+    QString FaultText(const StoreError& error) const;
 
     void TrayShowClick();
     void TrayExitClick();

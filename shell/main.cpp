@@ -11,14 +11,11 @@
 #include "SMLLangRes.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
-#include "StoreKeys.h"
-#include "SystemLanguage.h"
 #include "PanelUpdate.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -42,29 +39,11 @@ int Refuse(const QString& message, bool quietly = false)
     return 1;
 }
 
-// The language file of the language the user chose (else the system's, else German), for what
-// a start says before its window exists: the store is only read.
-QString ChosenLanguageFile()
-{
-    QString language = DefaultLanguageName();
-    try {
-        RegistryStore store;
-        if (store.OpenKeyReadOnly(keys::Root) && store.ValueExists(AppSettings::Language))
-            language = QString::fromStdString(store.ReadString(AppSettings::Language)).toLower();
-    } catch (const StoreError&) {
-        // A store that cannot be read leaves the system's language.
-    }
-    const QString folder = TsmlLangRes::ProgramFolder();
-    QString file = FindLanguageFile(folder, language);
-    if (file.isEmpty())
-        file = FindLanguageFile(folder, "deutsch");
-    return file.isEmpty() ? QString() : QDir(folder).filePath(file);
-}
-
 // Refuses the start with text `number` and the reason below it.
 int RefuseStart(int number, const QString& reason, bool quietly)
 {
-    return Refuse(TRunTimeTexts::FromFile(ChosenLanguageFile(), number) + "\n" + reason, quietly);
+    return Refuse(TRunTimeTexts::FromFile(ChosenLanguageFile(TsmlLangRes::ProgramFolder()), number) + "\n" + reason,
+                  quietly);
 }
 
 }  // namespace
@@ -110,14 +89,14 @@ int main(int argc, char* argv[])
     } catch (const StoreOpenError& e) {
         // In the language start-up had applied when the store failed, German before that.
         return Refuse(form.Text(txStoreCannotOpen) + "\n\n" + form.StoreFileLine() + "\n" +
-                          form.Text(txReasonLine).arg(QString::fromStdString(e.reason())),
+                          form.Text(txReasonLine).arg(form.FaultText(e)),
                       forwarding);
     } catch (const StoreWriteError& e) {
-        return Refuse(form.Text(txStoreBusy).arg(QString::fromStdString(e.what())) + "\n\n" + form.StoreFileLine(),
-                      forwarding);
+        if (e.fault() == StoreFault::Busy)
+            return Refuse(form.Text(txStoreBusy) + "\n\n" + form.StoreFileLine(), forwarding);
+        return Refuse(form.Text(txNotSaved).arg(form.FaultText(e)) + "\n\n" + form.StoreFileLine(), forwarding);
     } catch (const StoreError& e) {
-        return Refuse(form.Text(txStoreBroken) + "\n\n" + QString::fromStdString(e.what()) + "\n" +
-                          form.StoreFileLine(),
+        return Refuse(form.Text(txStoreBroken) + "\n\n" + form.FaultText(e) + "\n" + form.StoreFileLine(),
                       forwarding);
     }
     if (form.IsEnding())

@@ -33,7 +33,7 @@ void AppendValue(std::string& out, const std::string& key, const StoreValue& val
             out += " ; " + (*moment == 0 ? std::string("0") : FormatDateTime(*moment));
         break;
     default:
-        throw StoreError("value of unknown kind " + std::to_string(static_cast<int>(value.kind)), key,
+        throw StoreError(StoreFault::WrongKind, "value of unknown kind " + std::to_string(static_cast<int>(value.kind)), key,
                          value.name);
     }
     out += '\n';

@@ -198,7 +198,7 @@ std::string DisplayValue(const StoreValue& value)
             return std::string("datetime\t") + (*moment == 0 ? "0" : FormatDateTime(*moment));
         return "binary\t" + ToHex(value.data);
     }
-    throw StoreError("value of unknown kind " + std::to_string(static_cast<int>(value.kind)), {}, value.name);
+    throw StoreError(StoreFault::WrongKind, "value of unknown kind " + std::to_string(static_cast<int>(value.kind)), {}, value.name);
 }
 
 bool IsValidKeyPath(std::string_view path)

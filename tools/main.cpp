@@ -134,7 +134,7 @@ int Query(const std::vector<std::string>& args)
         try {
             out += EscapeText(value.name) + '\t' + DisplayValue(value) + '\n';
         } catch (const StoreError& e) {
-            throw StoreError(e.what(), store.CurrentPath());
+            throw StoreError(e.fault(), e.reason(), store.CurrentPath(), e.value());
         }
     }
     for (const std::string& name : names)
@@ -337,7 +337,7 @@ int Run(std::vector<std::string> args)
     if (!database)
         database = UserDatabaseFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!database)
-        throw StoreError("cannot find the store: neither XDG_CONFIG_HOME nor HOME is set (use --db FILE)");
+        throw StoreError(StoreFault::CannotOpen, "cannot find the store: neither XDG_CONFIG_HOME nor HOME is set (use --db FILE)");
 
     const std::string& command = args[0];
     const bool reading = command == "query" || command == "export";

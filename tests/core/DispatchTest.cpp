@@ -215,7 +215,7 @@ TEST(Dispatch, TitlesAreHeldWithoutRegardToLetterCase)
     EXPECT_FALSE(leftOut.Holds("Ärger"));
 
     PendingWrites pending;
-    ASSERT_FALSE(pending.Write("Почта", [] { throw StoreWriteError("locked", "", ""); }).value_or("").empty());
+    ASSERT_FALSE(pending.Write("Почта", [] { throw StoreWriteError(StoreFault::Busy, "locked"); }).value_or("").empty());
     EXPECT_TRUE(pending.Holds("пОЧТА"));
 }
 
