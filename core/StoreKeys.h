@@ -27,6 +27,7 @@ inline constexpr std::string_view Handle = "Handle";
 inline constexpr std::string_view Language = "Language";
 inline constexpr std::string_view CheckUpdate = "CheckUpdate";
 inline constexpr std::string_view StartMinimized = "StartMinimized";
+inline constexpr std::string_view Notify = "Notify";
 }  // namespace horalux::AppSettings
 
 // SingleTaskRecord: the values of the countdown key.

@@ -3,6 +3,7 @@
 #include "CaptionGap.h"
 #include "ClickLabel.h"
 #include "CrashHandler.h"
+#include "DesktopNotification.h"
 #include "FieldStyle.h"
 #include "ImageList.h"
 #include "LanguageFiles.h"
@@ -14,6 +15,7 @@
 #include "QtLanguage.h"
 #include "RegistryStore.h"
 #include "ReminderParameters.h"
+#include "RoundedWindow.h"
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
 #include "StoreError.h"
@@ -29,12 +31,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -44,15 +46,14 @@ namespace horalux {
 
 namespace {
 
-constexpr QColor Background(50, 50, 50);
-constexpr int CornerRadius = 10;
 // The run of blanks in the check box's caption that the minutes box covers.
 constexpr int RepeatGapBlanks = 29;
 
 constexpr int CrashTextCount = 10;
 // The German base of the window's texts that code sets: the ten of the crash report and the names
 // it shares with the main window, from the run-time table, then its own names, then the question
-// when the closing step cannot be saved, with the file line of the run-time table.
+// when the closing step cannot be saved, with the file line of the run-time table, then the
+// notification's actions beside "Schließen".
 QStringList WindowTexts()
 {
     const TRunTimeTexts base;
@@ -60,10 +61,11 @@ QStringList WindowTexts()
            QStringList{base.Text(txNameWebLink), base.Text(txNameMinimize), "Schließen", "Erinnerungstext",
                        "Horalux konnte nicht speichern, was beim Schließen dieser Erinnerung zu speichern war: %1",
                        base.Text(txFileLine), "Nochmals versuchen", "Fenster offen lassen",
-                       "Ohne Speichern schließen"};
+                       "Ohne Speichern schließen", "Erinnerung anzeigen", "Nochmals erinnern in %1 Minuten"};
 }
 enum TName { NameWebLink = 10, NameMinimize, NameClose, NameText };
 enum TNotSavedText { NotSaved = 14, NotSavedFile, NotSavedRetry, NotSavedKeepOpen, NotSavedDiscard };
+enum TNotificationText { NotificationShow = 19, NotificationSnooze };
 
 QFont DefaultFont()
 {
@@ -136,6 +138,7 @@ TFormRemind::TFormRemind(const QString& runtimeFolder, QWidget* parent)
     // The taskbar's caption: the same in every language.
     setWindowTitle("Erinnerung");
     setFixedSize(400, 300);
+    new TRoundedWindow(this);
     setFont(DefaultFont());
     AppDir = TsmlLangRes::ProgramFolder() + "/";
     CreateComponents();
@@ -169,6 +172,7 @@ void TFormRemind::CreateComponents()
     ImageRemind->setObjectName("ImageRemind");
     ImageRemind->setGeometry(0, 0, 400, 300);
     ImageRemind->SetPicture(background, 0);
+    ImageRemind->SetWindowBody(true);
     connect(ImageRemind, &TVirtualImage::mouseDown, this, &TFormRemind::ImageRemindMouseDown);
     QWidget* const area = ImageRemind;
 
@@ -233,6 +237,11 @@ void TFormRemind::CreateComponents()
 
     ListBoxLangStrings = new TRemindLangStrings(this);
 
+    Notification = new TDesktopNotification(this);
+    connect(Notification, &TDesktopNotification::ShowChosen, this, &TFormRemind::BringForward);
+    connect(Notification, &TDesktopNotification::SnoozeChosen, this, [this] { CloseAnswered(true); });
+    connect(Notification, &TDesktopNotification::CloseChosen, this, [this] { CloseAnswered(false); });
+
     smlFormLangResRemind = new TsmlFormLangRes(this);
     smlFormLangResRemind->setObjectName("smlFormLangResRemind");
     smlFormLangResRemind->SetStringProperties({"Caption", "CaptionSet", "CaptionAM", "CaptionPM", "CaptionClearBtn",
@@ -277,7 +286,7 @@ void TFormRemind::FormCreate(const QStringList& arguments)
     // A reminder that is not there shows nothing and writes nothing, not even a language file.
     if (ending_)
         return;
-    ReadLanguage();
+    ReadSettings();
 }
 
 void TFormRemind::ReadSingle()
@@ -317,19 +326,19 @@ void TFormRemind::ReadTask(const QString& title)
     store.CloseKey();
 }
 
-void TFormRemind::ReadLanguage()
+void TFormRemind::ReadSettings()
 {
     // Read-only: a reminder's start writes nothing, and ten of them starting at once do not
     // queue for the store.
     RegistryStore store;
-    if (store.OpenKeyReadOnly(keys::Root) && store.ValueExists(AppSettings::Language)) {
-        const QString name = QString::fromStdString(store.ReadString(AppSettings::Language));
-        store.CloseKey();
-        ApplyLanguage(name);
-        return;
+    QString language = DefaultLanguageName();
+    if (store.OpenKeyReadOnly(keys::Root)) {
+        if (store.ValueExists(AppSettings::Language))
+            language = QString::fromStdString(store.ReadString(AppSettings::Language));
+        NotifyDesktop = !store.ValueExists(AppSettings::Notify) || store.ReadBool(AppSettings::Notify);
     }
     store.CloseKey();
-    ApplyLanguage(DefaultLanguageName());
+    ApplyLanguage(language);
 }
 
 void TFormRemind::ApplyLanguage(QString name)
@@ -400,7 +409,42 @@ void TFormRemind::ShowCentred()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
+    notifyAfterPaint_ = NotifyDesktop;
     show();
+}
+
+void TFormRemind::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The window comes first: the bus is joined only once it has been painted.
+    if (notifyAfterPaint_) {
+        notifyAfterPaint_ = false;
+        QTimer::singleShot(0, this, &TFormRemind::ShowNotification);
+    }
+}
+
+void TFormRemind::ShowNotification()
+{
+    const QStringList texts = ListBoxLangStrings->Items();
+    notifiedMinutes_ = RzSpinnerRepeat->value();
+    Notification->Show(Bus(), {RzLabelTitle->text(), RzMemoText->toPlainText(), texts[NotificationShow],
+                               texts[NotificationSnooze].arg(notifiedMinutes_), texts[NameClose]});
+}
+
+void TFormRemind::BringForward()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormRemind::CloseAnswered(bool snooze)
+{
+    if (snooze)
+        RzSpinnerRepeat->setValue(notifiedMinutes_);
+    MyCheckBoxRepeat->SetChecked(snooze);
+    close();
 }
 
 void TFormRemind::ImageRemindMouseDown(QMouseEvent* event)
@@ -456,14 +500,6 @@ void TFormRemind::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void TFormRemind::resizeEvent(QResizeEvent* event)
-{
-    QPainterPath outline;
-    outline.addRoundedRect(rect(), CornerRadius, CornerRadius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    QWidget::resizeEvent(event);
 }
 
 void TFormRemind::Snooze(int minutes)
@@ -541,6 +577,14 @@ bool TFormRemind::FormDestroy(QString* error)
 }
 
 bool TFormRemind::FinishClosing(bool mayAsk)
+{
+    if (!RunClosingStep(mayAsk))
+        return false;
+    Notification->Withdraw();
+    return true;
+}
+
+bool TFormRemind::RunClosingStep(bool mayAsk)
 {
     QString error;
     for (;;) {

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "WallClock.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QSpinBox;
 namespace horalux {
 
 class TClickLabel;
+class TDesktopNotification;
 class TImageList;
 class TMyCheckBox;
 class TMyImgButton;
@@ -43,7 +45,9 @@ private:
 // The reminder window: the title and the text of one due reminder, either the countdown's
 // ("/single") or one task's ("/task="), and the choice to be reminded again in some minutes.
 // Whatever ends the program, the closing step writes the snooze or deletes a finished one-time
-// task, and tells the running main program.
+// task, and tells the running main program. Unless the user turned it off, the reminder is also a
+// desktop notification, sent once the window is painted, whose actions answer it as the window
+// does and which goes when the window goes.
 class TFormRemind : public QWidget {
     Q_OBJECT
 public:
@@ -70,8 +74,10 @@ public:
     // signal (EndWithoutAsking) closes the message, or keeps it from showing at all.
     void EndWithMessage(const QString& text, int code);
 
-    // Puts the window on screen, centred.
+    // Puts the window on screen, centred; its notification follows the first paint.
     void ShowCentred();
+    // Sends the reminder's desktop notification over Bus(), without waiting for it.
+    void ShowNotification();
 
     // The closing step: a snooze, else the deletion of a finished one-time task, else nothing;
     // then the message to the main program. Runs once. False, with `error` set, when the store
@@ -94,6 +100,8 @@ public:
     QString TaskName;
     QString ProgLanguage;
     bool DeleteTask = false;
+    // Whether the reminder is also a desktop notification (the setting "Notify").
+    bool NotifyDesktop = true;
     TMode Mode = TMode::None;
     // The program folder, where the language files lie (the translation's folder); ends in "/".
     QString AppDir;
@@ -101,6 +109,8 @@ public:
     std::function<Moment()> Now;
     // How often a refused write is tried before the user hears of it.
     int StoreAttempts = 3;
+    // The bus of the notification service; tests give one of their own.
+    std::function<QDBusConnection()> Bus = [] { return QDBusConnection::sessionBus(); };
 
     TVirtualImage* ImageRemind = nullptr;
     QLabel* RzLabelTitle = nullptr;
@@ -114,29 +124,36 @@ public:
     QSpinBox* RzSpinnerRepeat = nullptr;
     TRemindLangStrings* ListBoxLangStrings = nullptr;
     TsmlFormLangRes* smlFormLangResRemind = nullptr;
+    TDesktopNotification* Notification = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateComponents();
     void ReadSingle();
     void ReadTask(const QString& title);
-    void ReadLanguage();
+    void ReadSettings();
     void EndWithCode(int code);
     void Snooze(int minutes);
     void DeleteFinishedTask();
     // Runs the closing step until it lands, the attempts are used up, or the user gives up when
-    // `mayAsk`; false when the window is to stay open.
+    // `mayAsk`; false when the window is to stay open. Once it has landed, the notification goes.
     bool FinishClosing(bool mayAsk);
+    bool RunClosingStep(bool mayAsk);
+    // The notification's actions: as the window's close, with or without its box ticked.
+    void CloseAnswered(bool snooze);
+    void BringForward();
 
     QString runtimeFolder_;
     bool ending_ = false;
     int exitCode_ = 0;
     bool closingDone_ = false;
     bool endWithoutAsking_ = false;
+    bool notifyAfterPaint_ = false;
+    int notifiedMinutes_ = 0;  // the minutes the notification's snooze names
     QMessageBox* startupMessage_ = nullptr;  // the message EndWithMessage shows, while it is open
 };
 

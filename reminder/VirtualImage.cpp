@@ -1,6 +1,7 @@
 #include "VirtualImage.h"
 
 #include "ImageList.h"
+#include "RoundedWindow.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,8 @@ void TVirtualImage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     images_->Draw(painter, 0, 0, index_, false);
+    if (windowBody_)
+        TRoundedWindow::ClearCorners(painter, *this);
 }
 
 }  // namespace horalux

@@ -18,6 +18,8 @@ public:
 
     // The list is not owned; without one, or with an index outside it, nothing is drawn.
     void SetPicture(TImageList* images, int index);
+    // The picture is its window's whole body, and keeps the window's rounded corners clear.
+    void SetWindowBody(bool windowBody) { windowBody_ = windowBody; }
 
 signals:
     void mouseDown(QMouseEvent* event);
@@ -29,6 +31,7 @@ protected:
 private:
     QPointer<TImageList> images_;
     int index_ = -1;
+    bool windowBody_ = false;
 };
 
 }  // namespace horalux

@@ -10,18 +10,24 @@
 #include "PanelSingle.h"
 #include "PanelUpdate.h"
 #include "Pictures.h"
+#include "RoundedWindow.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
 
 #include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace horalux {
 
 namespace {
+
+constexpr QColor Background(50, 50, 50);
 
 TMyImgButton* ImageButton(QWidget* parent, const char* name, const QRect& geometry, TImageList* images,
                           const QString& normal, const QString& hot, const QString& pressed)
@@ -59,6 +65,7 @@ TMyImgButton* Tab(QWidget* parent, const char* name, int x, TImageList* images, 
 
 void TFormMain::CreateChrome()
 {
+    new TRoundedWindow(this);
     ImageCollectionMain = new TImageList(QSize(640, 480), {"Hintergrund_Main"}, ":/pictures/", this);
     auto* tabPictures = new TImageList(
         QSize(150, 30), {"Tab_Links_normal", "Tab_Links_hover", "Tab_Links_active", "Tab_Mitte_normal",
@@ -126,6 +133,22 @@ void TFormMain::CreateBottomBar()
     connect(RzLabelUpdate, &TClickLabel::clicked, this, Guarded([this] { RzLabelUpdateClick(); }));
     connect(ImageUpdate, &TMyImgButton::clicked, this, Guarded([this] { RzLabelUpdateClick(); }));
     connect(ImageLink, &TClickLabel::clicked, this, &TFormMain::ImageLinkClick);
+}
+
+void TFormMain::mousePressEvent(QMouseEvent* event)
+{
+    // The window has no title bar: the background is where it is dragged.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void TFormMain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Background);
+    ImageCollectionMain->Draw(painter, 0, 0, 0, false);
+    TRoundedWindow::ClearCorners(painter, *this);
 }
 
 void TFormMain::TurnTab(int step)

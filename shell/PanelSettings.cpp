@@ -1,4 +1,5 @@
-// The settings page: the update check, the start in the tray and the program language.
+// The settings page: the update check, the start in the tray, the desktop notifications and the
+// program language.
 #include "PanelSettings.h"
 
 #include "LanguageFiles.h"
@@ -37,40 +38,48 @@ TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
     ImageSettingsIcon = PictureLabel(this, "ImageSettingsIcon", "Helm", QRect(532, 8, 64, 64));
 
     RzLabelSettingsUpdate =
-        PanelLabel(this, "RzLabelSettingsUpdate", " Update-Assistent", QRect(8, 78, 600, 18), true);
+        PanelLabel(this, "RzLabelSettingsUpdate", " Update-Assistent", QRect(8, 62, 600, 18), true);
     MyCheckBoxSettingsUpdate = kit.CheckBox(this, "MyCheckBoxSettingsUpdate",
-                                            "Bei Programmstart auf neue Version prüfen", QRect(16, 102, 590, 22));
+                                            "Bei Programmstart auf neue Version prüfen", QRect(16, 84, 590, 22));
     MyCheckBoxSettingsUpdate->SetChecked(true);
     RzLabelSettingsUpdateInfo = Explanation(
         this, "RzLabelSettingsUpdateInfo",
         "Prüft beim Programmstart, ob eine neuere Software-Version im Internet verfügbar ist.",
-        QRect(38, 126, 568, 32));
+        QRect(38, 106, 568, 32));
 
-    RzLabelSettingsStart = PanelLabel(this, "RzLabelSettingsStart", " Programmstart", QRect(8, 164, 600, 18), true);
+    RzLabelSettingsStart = PanelLabel(this, "RzLabelSettingsStart", " Programmstart", QRect(8, 142, 600, 18), true);
     MyCheckBoxSettingsStart = kit.CheckBox(this, "MyCheckBoxSettingsStart", "Programmfenster minimiert starten",
-                                           QRect(16, 188, 590, 22));
+                                           QRect(16, 164, 590, 22));
     // Unticked until the store says otherwise: a start without the stored value shows the window.
     RzLabelSettingsStartInfo = Explanation(
         this, "RzLabelSettingsStartInfo",
         "Minimiert das Programmfenster von Horalux beim Programmstart in den Windows-Infobereich.",
-        QRect(38, 212, 568, 32));
+        QRect(38, 186, 568, 32));
+
+    // The box says all there is to say: no explanation below it.
+    RzLabelSettingsNotify =
+        PanelLabel(this, "RzLabelSettingsNotify", " Erinnerungen", QRect(8, 226, 600, 18), true);
+    MyCheckBoxSettingsNotify =
+        kit.CheckBox(this, "MyCheckBoxSettingsNotify", "Erinnerungen auch als Desktop-Benachrichtigung zeigen",
+                     QRect(16, 248, 590, 22));
+    MyCheckBoxSettingsNotify->SetChecked(true);
 
     RzLabelSettingsLanguage =
-        PanelLabel(this, "RzLabelSettingsLanguage", " Programmsprache", QRect(8, 250, 600, 18), true);
+        PanelLabel(this, "RzLabelSettingsLanguage", " Programmsprache", QRect(8, 282, 600, 18), true);
     RzComboBoxSettingsLanguage = new QComboBox(this);
     RzComboBoxSettingsLanguage->setObjectName("RzComboBoxSettingsLanguage");
-    RzComboBoxSettingsLanguage->setGeometry(16, 274, 170, 22);
+    RzComboBoxSettingsLanguage->setGeometry(16, 304, 170, 22);
     RzComboBoxSettingsLanguage->setEditable(false);
     RzComboBoxSettingsLanguage->setInsertPolicy(QComboBox::NoInsert);
     RzLabelSettingsLanguage->setBuddy(RzComboBoxSettingsLanguage);
     RzLabelSettingsLanguageInfo = Explanation(this, "RzLabelSettingsLanguageInfo",
-                                              "Legt die Programmsprache von Horalux fest.", QRect(196, 277, 410, 32));
+                                              "Legt die Programmsprache von Horalux fest.", QRect(196, 307, 410, 28));
 
     RzLabelSettingsCompany = CompanyFooter(this, "RzLabelSettingsCompany");
 
     ApplyTexts();
 
-    for (TMyCheckBox* box : {MyCheckBoxSettingsUpdate, MyCheckBoxSettingsStart})
+    for (TMyCheckBox* box : {MyCheckBoxSettingsUpdate, MyCheckBoxSettingsStart, MyCheckBoxSettingsNotify})
         connect(box, &TMyCheckBox::clicked, this, form_.Guarded([this] { MyCheckBoxSettingsUpdateClick(); }));
     // Only a choice of the user's applies a language; filling the list changes nothing.
     connect(RzComboBoxSettingsLanguage, &QComboBox::activated, this,
@@ -99,11 +108,13 @@ void TPanelSettings::RzComboBoxSettingsLanguageSelect()
 void TPanelSettings::MyCheckBoxSettingsUpdateClick()
 {
     form_.WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
-                                                 startMinimized = MyCheckBoxSettingsStart->Checked()] {
+                                                 startMinimized = MyCheckBoxSettingsStart->Checked(),
+                                                 notify = MyCheckBoxSettingsNotify->Checked()] {
         RegistryStore store;
         store.OpenKey(keys::Root, true);
         store.WriteBool(AppSettings::CheckUpdate, checkUpdate);
         store.WriteBool(AppSettings::StartMinimized, startMinimized);
+        store.WriteBool(AppSettings::Notify, notify);
         store.CloseKey();
     });
 }
@@ -113,10 +124,11 @@ void TPanelSettings::ApplyTexts()
     RzComboBoxSettingsLanguage->setAccessibleName(RzLabelSettingsLanguage->text().trimmed());
 }
 
-void TPanelSettings::ShowStored(bool checkUpdate, bool startMinimized)
+void TPanelSettings::ShowStored(bool checkUpdate, bool startMinimized, bool notify)
 {
     MyCheckBoxSettingsUpdate->SetChecked(checkUpdate);
     MyCheckBoxSettingsStart->SetChecked(startMinimized);
+    MyCheckBoxSettingsNotify->SetChecked(notify);
 }
 
 }  // namespace horalux

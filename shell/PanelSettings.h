@@ -12,8 +12,8 @@ class TMyCheckBox;
 struct TWidgetKit;
 
 // The settings page: whether to look for a newer version at start, whether to start hidden in
-// the tray, and the program language. The two boxes take effect at the next start, a language at
-// once.
+// the tray, whether reminders are also desktop notifications, and the program language. The first
+// two boxes take effect at the next start, the third with the next reminder, a language at once.
 class TPanelSettings : public TContentPanel {
     Q_OBJECT
 public:
@@ -25,10 +25,10 @@ public:
     void FillLanguageList();
     // A language chosen from the list applies at once.
     void RzComboBoxSettingsLanguageSelect();
-    // Either box stores both, so that the store always holds the pair the page shows.
+    // Any box stores all three, so that the store always holds what the page shows.
     void MyCheckBoxSettingsUpdateClick();
-    // The boxes as the store has them; a value not stored keeps the box as it was laid out.
-    void ShowStored(bool checkUpdate, bool startMinimized);
+    // The boxes as the store has them.
+    void ShowStored(bool checkUpdate, bool startMinimized, bool notify);
     // The name a screen reader gives the list follows its heading's language.
     void ApplyTexts();
 
@@ -40,6 +40,8 @@ public:
     QLabel* RzLabelSettingsStart = nullptr;
     TMyCheckBox* MyCheckBoxSettingsStart = nullptr;
     QLabel* RzLabelSettingsStartInfo = nullptr;
+    QLabel* RzLabelSettingsNotify = nullptr;
+    TMyCheckBox* MyCheckBoxSettingsNotify = nullptr;
     QLabel* RzLabelSettingsLanguage = nullptr;
     QComboBox* RzComboBoxSettingsLanguage = nullptr;
     QLabel* RzLabelSettingsLanguageInfo = nullptr;

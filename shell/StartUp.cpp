@@ -97,10 +97,11 @@ void TFormMain::ReadStoreAtStart(const CommandLine::TMainSwitches& switches)
             !store.ValueExists(AppSettings::CheckUpdate) || store.ReadBool(AppSettings::CheckUpdate);
         const bool startMinimized =
             store.ValueExists(AppSettings::StartMinimized) && store.ReadBool(AppSettings::StartMinimized);
+        const bool notify = !store.ValueExists(AppSettings::Notify) || store.ReadBool(AppSettings::Notify);
         store.CloseKey();
 
         ApplyLanguage(language);
-        RzPanelSettings->ShowStored(checkUpdate, startMinimized);
+        RzPanelSettings->ShowStored(checkUpdate, startMinimized, notify);
         if (checkUpdate)
             RzPanelUpdate->CheckAtStartUp();
         RzPanelSingle->RestoreSingleTask();

@@ -149,22 +149,30 @@ private slots:
         RegistryStore::UseBusyTimeout(10'000);
     }
 
-    void EitherBoxStoresBoth()
+    void AnyBoxStoresAllThree()
     {
         Start();
         TPanelSettings* page = OpenPage();
-        // The very first start stores neither value; the boxes show what a missing value means:
-        // the check runs, the window shows.
-        QVERIFY(page->MyCheckBoxSettingsUpdate->Checked() && !page->MyCheckBoxSettingsStart->Checked());
-        QVERIFY(!StoredBool(AppSettings::CheckUpdate) && !StoredBool(AppSettings::StartMinimized));
+        // The very first start stores no value; the boxes show what a missing value means: the
+        // check runs, the window shows, reminders are notifications too.
+        QVERIFY(page->MyCheckBoxSettingsUpdate->Checked() && !page->MyCheckBoxSettingsStart->Checked() &&
+                page->MyCheckBoxSettingsNotify->Checked());
+        QVERIFY(!StoredBool(AppSettings::CheckUpdate) && !StoredBool(AppSettings::StartMinimized) &&
+                !StoredBool(AppSettings::Notify));
 
+        const auto expectStored = [](bool checkUpdate, bool startMinimized, bool notify) {
+            QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(checkUpdate));
+            QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(startMinimized));
+            QCOMPARE(StoredBool(AppSettings::Notify), std::optional(notify));
+        };
         QTest::mouseClick(page->MyCheckBoxSettingsUpdate, Qt::LeftButton);
-        QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
-        QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(false));
-
+        expectStored(false, false, true);
+        QTest::mouseClick(page->MyCheckBoxSettingsNotify, Qt::LeftButton);
+        expectStored(false, false, false);
         QTest::mouseClick(page->MyCheckBoxSettingsStart, Qt::LeftButton);
-        QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
-        QCOMPARE(StoredBool(AppSettings::StartMinimized), std::optional(true));
+        expectStored(false, true, false);
+        QTest::mouseClick(page->MyCheckBoxSettingsNotify, Qt::LeftButton);
+        expectStored(false, true, true);
     }
 
     void ClicksWhileTheStoreRefusesWritesLandLaterInOrder()
@@ -251,18 +259,22 @@ private slots:
     {
         QTest::addColumn<std::optional<bool>>("checkUpdate");
         QTest::addColumn<std::optional<bool>>("startMinimized");
+        QTest::addColumn<std::optional<bool>>("notify");
         QTest::addColumn<bool>("updateShown");
         QTest::addColumn<bool>("startShown");
-        QTest::newRow("both stored off") << std::optional(false) << std::optional(false) << false << false;
-        QTest::newRow("both stored on") << std::optional(true) << std::optional(true) << true << true;
-        // A later start without a click in the run before: missing values are true and false.
-        QTest::newRow("none stored") << std::optional<bool>() << std::optional<bool>() << true << false;
+        QTest::addColumn<bool>("notifyShown");
+        const std::optional<bool> on(true), off(false), none;
+        QTest::newRow("all stored off") << off << off << off << false << false << false;
+        QTest::newRow("all stored on") << on << on << on << true << true << true;
+        // A later start without a click in the run before: missing values are true, false, true.
+        QTest::newRow("none stored") << none << none << none << true << false << true;
     }
 
     void StartUpShowsTheStoredBoxes()
     {
         QFETCH(std::optional<bool>, checkUpdate);
         QFETCH(std::optional<bool>, startMinimized);
+        QFETCH(std::optional<bool>, notify);
         {
             RegistryStore store;
             store.OpenKey(keys::Root, true);
@@ -271,10 +283,13 @@ private slots:
                 store.WriteBool(AppSettings::CheckUpdate, *checkUpdate);
             if (startMinimized)
                 store.WriteBool(AppSettings::StartMinimized, *startMinimized);
+            if (notify)
+                store.WriteBool(AppSettings::Notify, *notify);
         }
         Start();
         QTEST(form->RzPanelSettings->MyCheckBoxSettingsUpdate->Checked(), "updateShown");
         QTEST(form->RzPanelSettings->MyCheckBoxSettingsStart->Checked(), "startShown");
+        QTEST(form->RzPanelSettings->MyCheckBoxSettingsNotify->Checked(), "notifyShown");
     }
 
     void TheListShowsTheFolderAtEveryOpening()
