@@ -53,7 +53,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 grep -qx "/$autostart" <(dpkg-deb --info "$DEB" conffiles) || fail "the autostart entry is no conffile"
 depends=$(dpkg-deb --field "$DEB" Depends)
-for package in gstreamer1.0-plugins-good libqt6multimedia6 libqt6widgets6 libsqlite3-0; do
+for package in gstreamer1.0-plugins-good libqt6multimedia6 libqt6widgets6 libsqlite3-0 qt6-translations-l10n; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
