@@ -105,7 +105,7 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
     RzListViewMulti->setColumnWidth(2, 196);
     RzListViewMulti->setStyleSheet(
         QString("QTreeWidget#RzListViewMulti { background: %1; color: black; border: 1px solid %2;"
-                "  selection-background-color: #c5eba6; selection-color: black; }"
+                "  selection-background-color: #4fa705; selection-color: white; }"
                 "QTreeWidget#RzListViewMulti::item { padding: 2px 0; }"
                 "QTreeWidget#RzListViewMulti QHeaderView::section { background: %2; color: white; font-weight: bold;"
                 "  border: none; border-right: 1px solid %1; padding: 3px 4px; }")
