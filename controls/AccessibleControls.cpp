@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 
 #include "ClickLabel.h"
+#include "ClockFace.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
@@ -264,6 +265,9 @@ QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
     }
     if (className == QLatin1String(QComboBox::staticMetaObject.className()))
         return new TAccessibleComboBox(static_cast<QComboBox*>(object));
+    // A clock face is a dial that the arrow keys turn; its name tells the time it shows.
+    if (className == QLatin1String(TClockFace::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dial);
     if (className == QLatin1String(TClickLabel::staticMetaObject.className()))
         return new TAccessibleClickLabel(static_cast<TClickLabel*>(object));
     if (className == QLatin1String(TMyRadioButton::staticMetaObject.className())) {

@@ -10,7 +10,8 @@ namespace horalux {
 // Lets assistive tools (screen readers through the desktop's accessibility layer) see the kit's
 // image buttons, check boxes, radio buttons and click labels as the buttons, boxes and links
 // they are: with a role, a name, their checked, pressed and disabled states, and an action that
-// clicks them; and drop-down lists by their names, with the entry shown as their value. Call it once
+// clicks them; drop-down lists by their names, with the entry shown as their value; and a time
+// editor's clock face as the dial it is. Call it once
 // at start, before the first window is built: Qt keeps the description it made first for each
 // widget. Calling it again does nothing.
 void InstallAccessibleControls();

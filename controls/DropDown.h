@@ -2,6 +2,8 @@
 
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
+class QString;
 
 namespace horalux {
 
@@ -10,8 +12,14 @@ namespace horalux {
 // entry, in whatever language the entries are, and stays on the screen.
 void FitDropDown(QComboBox* box);
 
-// Lets the calendar that `editor` drops down open at the size it asks for, all its weeks whole.
-// The calendar is still made only when it first opens.
-void FitCalendar(QDateEdit* editor);
+// Whether `key` opens an editor's pop-up, as it drops a list down: F4 or Alt+Down.
+bool OpensPopup(const QKeyEvent& key);
+
+// Lets the calendar that `editor` drops down open from the keyboard too, at the size it asks for, all its weeks whole,
+// with two buttons under the days: one takes today, the other puts back the date the editor held
+// when the calendar opened. The calendar is still made only when it first opens.
+void DressCalendar(QDateEdit* editor);
+// The words of those two buttons, in the program's language.
+void SetCalendarTexts(QDateEdit* editor, const QString& today, const QString& reset);
 
 }  // namespace horalux

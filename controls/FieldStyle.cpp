@@ -35,4 +35,11 @@ const char* const FieldStyleSheet =
     "QAbstractSpinBox:focus, QAbstractScrollArea:focus, QLineEdit:focus, QComboBox:focus {"
     "  border: 2px solid white; }";
 
+const char* const PopupButtonStyleSheet =
+    "QPushButton { background: #4fa705; color: white; border: 2px solid #4fa705; padding: 2px 8px;"
+    "  font-weight: bold; }"
+    "QPushButton:hover { background: #64bf14; border-color: #64bf14; }"
+    "QPushButton:checked, QPushButton:pressed { background: #3d8204; border-color: #3d8204; }"
+    "QPushButton:focus { border-color: #1e1e1e; }";
+
 }  // namespace horalux

@@ -11,4 +11,9 @@ namespace horalux {
 // look, and labels and the kit's controls are left alone.
 extern const char* const FieldStyleSheet;
 
+// The buttons of the editors' pop-ups (the calendar's "Heute", the clock's "AM" and its set
+// button): green with white bold words, darker while held or chosen, framed in dark while they
+// have the keyboard focus, which reads on the pop-ups' light ground.
+extern const char* const PopupButtonStyleSheet;
+
 }  // namespace horalux

@@ -111,6 +111,15 @@ const char* const GermanTexts[TRunTimeTexts::Count] = {
     "Die Datenbank hat den Zugriff abgewiesen.",
     "Schlüssel: %1",
     "Wert: %1",
+    // The editors' pop-ups, and names for a screen reader.
+    "Wählen",  // 90
+    "AM",
+    "PM",
+    "Zifferblatt",
+    "Zifferblatt öffnen",
+    "Heute",
+    "Zurücksetzen",
+    "Verbleibende Zeit: %1",
 };
 
 }  // namespace

@@ -54,13 +54,23 @@ enum TFaultText : int {
     txFaultOther = 87,
     txFaultKey = 88,          // %1 the key a store fault names
     txFaultValue = 89,        // %1 the value a store fault names
+    // The pop-ups of the time and date editors, and what a screen reader reads for the clock and
+    // for the countdown's display.
+    txClockSet = 90,
+    txClockAm = 91,
+    txClockPm = 92,
+    txNameClockFace = 93,
+    txNameClockOpen = 94,
+    txCalendarToday = 95,
+    txCalendarReset = 96,
+    txNameCountdown = 97,     // %1 the time the display shows
 };
 
 class TRunTimeTexts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
 public:
-    static constexpr int Count = 90;
+    static constexpr int Count = 98;
 
     explicit TRunTimeTexts(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 // The task wizard, step 1: when a task reminds.
 #include "PanelMultiStep1.h"
 
+#include "ClockFace.h"
 #include "DropDown.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
@@ -92,7 +93,7 @@ QDateEdit* DateEditor(QWidget* parent, const char* name, const QString& format, 
     editor->setDisplayFormat(format);
     // The calendar is made when it first pops up, not with the page.
     editor->setCalendarPopup(true);
-    FitCalendar(editor);
+    DressCalendar(editor);
     editor->resize(width, 22);
     return editor;
 }
@@ -102,7 +103,8 @@ QTimeEdit* TimeEditor(QWidget* parent, const char* name)
     auto* editor = new QTimeEdit(parent);
     editor->setObjectName(name);
     editor->setDisplayFormat("hh:mm");
-    editor->resize(64, 22);
+    editor->resize(78, 22);  // room for the clock button beside "hh:mm"
+    AttachClockFace(editor);
     return editor;
 }
 
@@ -217,8 +219,10 @@ void TPanelMultiStep1::FocusFirstField()
 
 void TPanelMultiStep1::ApplyTexts()
 {
-    RzDateTimeEditMultiStep1SingleTime->setToolTip(form_.ClockFaceHint());
-    RzDateTimeEditMultiStep1MultiTime->setToolTip(form_.ClockFaceHint());
+    ApplyTimeEditorTexts(RzDateTimeEditMultiStep1SingleTime, form_);
+    ApplyTimeEditorTexts(RzDateTimeEditMultiStep1MultiTime, form_);
+    ApplyDateEditorTexts(RzDateTimeEditMultiStep1SingleDate, form_);
+    ApplyDateEditorTexts(RzDateTimeEditMultiStep1MultiYearly, form_);
 }
 
 std::array<TMyRadioButton*, 5> TPanelMultiStep1::RepeatKinds() const

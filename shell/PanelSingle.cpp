@@ -2,11 +2,13 @@
 #include "PanelSingle.h"
 
 #include "AlarmSound.h"
+#include "ClockFace.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 #include "MyTimer.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "SoundChooser.h"
 #include "SoundList.h"
 #include "StoreKeys.h"
@@ -60,7 +62,8 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     RzDateTimeEditSingleTime = new QTimeEdit(work);
     RzDateTimeEditSingleTime->setObjectName("RzDateTimeEditSingleTime");
     RzDateTimeEditSingleTime->setDisplayFormat("hh:mm");
-    RzDateTimeEditSingleTime->resize(64, 22);
+    RzDateTimeEditSingleTime->resize(78, 22);  // room for the clock button beside "hh:mm"
+    AttachClockFace(RzDateTimeEditSingleTime);
     MyRadioButtonSingleMinutes->SetChecked(true);
     PlaceInCaptionGap(MyRadioButtonSingleMinutes, RzSpinnerSingleMinutes);
     PlaceInCaptionGap(MyRadioButtonSingleTime, RzDateTimeEditSingleTime);
@@ -169,8 +172,14 @@ void TPanelSingle::ShowRemaining(RealMs remaining)
                               .arg(seconds / 60 % 60, 2, 10, QChar('0'))
                               .arg(seconds % 60, 2, 10, QChar('0'));
     RzLEDDisplaySingle->display(shown);
-    // The segments are a picture: a screen reader reads the time from the name.
-    RzLEDDisplaySingle->setAccessibleName(shown);
+    shownRemaining_ = shown;
+    NameDisplay();
+}
+
+void TPanelSingle::NameDisplay()
+{
+    // The segments are a picture: a screen reader reads what the display is and its time from the name.
+    RzLEDDisplaySingle->setAccessibleName(form_.Text(txNameCountdown).arg(shownRemaining_));
 }
 
 void TPanelSingle::MyTimer32SingleTimer()
@@ -252,7 +261,8 @@ void TPanelSingle::ApplyTexts()
     RzLabelSingleTextInfo->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoSingleText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
     LabelOwnFileEntry(RzComboBoxSingleAcustic, form_.Text(35), form_.AudioFile);
-    RzDateTimeEditSingleTime->setToolTip(form_.ClockFaceHint());
+    ApplyTimeEditorTexts(RzDateTimeEditSingleTime, form_);
+    NameDisplay();
 }
 
 }  // namespace horalux

@@ -63,9 +63,11 @@ public:
 
 private:
     void ShowRemaining(RealMs remaining);
+    void NameDisplay();
     void SetSingleRunning(bool running);
 
     TFormMain& form_;
+    QString shownRemaining_;  // the time on the display
     // What the running countdown does when due, as Start or the store set it: it fires from these
     // while the store still refuses to take them.
     SingleAlerts started_;

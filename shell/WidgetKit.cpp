@@ -1,16 +1,22 @@
 #include "WidgetKit.h"
 
+#include "ClockFace.h"
+#include "DropDown.h"
 #include "ImageList.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 #include "Pictures.h"
+#include "RunTimeTexts.h"
+#include "UnitMain.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTime>
+#include <QTimeEdit>
 
 namespace horalux {
 
@@ -183,6 +189,18 @@ QString ShortDateFormat()
     if (!format.contains("yyyy"))
         format.replace("yy", "yyyy");
     return format;
+}
+
+void ApplyTimeEditorTexts(QTimeEdit* editor, const TFormMain& form)
+{
+    editor->setToolTip(form.ClockFaceHint());
+    SetClockTexts(editor, {form.Text(txClockSet), form.Text(txClockAm), form.Text(txClockPm),
+                           form.Text(txNameClockFace), form.Text(txNameClockOpen)});
+}
+
+void ApplyDateEditorTexts(QDateEdit* editor, const TFormMain& form)
+{
+    SetCalendarTexts(editor, form.Text(txCalendarToday), form.Text(txCalendarReset));
 }
 
 TimeOfDay ToTimeOfDay(const QTime& time)

@@ -8,13 +8,16 @@
 #include <QRect>
 #include <QString>
 
+class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QTime;
+class QTimeEdit;
 class QWidget;
 
 namespace horalux {
 
+class TFormMain;
 class TImageList;
 class TMyCheckBox;
 class TMyGlyphControl;
@@ -63,6 +66,12 @@ void LimitLength(QPlainTextEdit* memo, int maximum);
 // The short date format of the user's locale with the year in full: a reminder's year must not
 // be a guess.
 QString ShortDateFormat();
+
+// A time editor's words in the program's language: the hint on setting the hands of its clock
+// face, and the clock's buttons and the names a screen reader reads for it.
+void ApplyTimeEditorTexts(QTimeEdit* editor, const TFormMain& form);
+// A date editor's words in the program's language: the buttons under its calendar.
+void ApplyDateEditorTexts(QDateEdit* editor, const TFormMain& form);
 
 // A time editor's hours and minutes as the store's time of day, and a stored moment's time of day
 // as a time editor shows it: reminders come on the minute.

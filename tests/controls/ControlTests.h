@@ -19,6 +19,7 @@ std::unique_ptr<QObject> NewGlyphControlTest();
 std::unique_ptr<QObject> NewAccessibilityTest();
 std::unique_ptr<QObject> NewKeyboardTest();
 std::unique_ptr<QObject> NewDropDownTest();
+std::unique_ptr<QObject> NewClockFaceTest();
 
 // A list of solid pictures of the given colours, named "P0", "P1", ...
 inline std::unique_ptr<TImageList> SolidList(QSize size, const QList<QColor>& colours)

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-// Runs the control tests: ImageList, ImgButton, GlyphControl, Accessibility, Keyboard, DropDown.
+// Runs the control tests: ImageList, ImgButton, GlyphControl, Accessibility, Keyboard, DropDown, ClockFace.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -25,5 +25,6 @@ int main(int argc, char** argv)
         {"Accessibility", horalux::test::NewAccessibilityTest},
         {"Keyboard", horalux::test::NewKeyboardTest},
         {"DropDown", horalux::test::NewDropDownTest},
+        {"ClockFace", horalux::test::NewClockFaceTest},
     });
 }

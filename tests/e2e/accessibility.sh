@@ -29,6 +29,7 @@ EXPECTED=(
   "check box|Hinweisfenster"
   "check box|$FETCH"
   "link|Horalux im Web"
+  "label|Verbleibende Zeit: 00:00:00"
 )
 
 start_app() {
