@@ -88,7 +88,7 @@ void PassOver(const std::string& title, TDateTime dueWas, const Moment& now, Dis
 
 }  // namespace
 
-std::optional<std::string> PendingWrites::Write(std::string tag, std::function<void()> write)
+std::optional<StoreWriteError> PendingWrites::Write(std::string tag, std::function<void()> write)
 {
     if (writes_.empty()) {
         try {
@@ -96,7 +96,7 @@ std::optional<std::string> PendingWrites::Write(std::string tag, std::function<v
             return std::nullopt;
         } catch (const StoreWriteError& e) {
             writes_.push_back({std::move(tag), std::move(write)});
-            return e.what();
+            return e;
         }
     }
     writes_.push_back({std::move(tag), std::move(write)});
@@ -182,7 +182,7 @@ EarliestResult FindEarliestNextExec(const PendingWrites& pending, const LeftOutT
         try {
             consider(RegistryStore::DateTimeOf(*task.value, keys::TaskKey(task.subkey)));
         } catch (const StoreError& e) {
-            result.faults.push_back({task.subkey, e.what()});
+            result.faults.push_back({task.subkey, e});
         }
     }
     return result;
@@ -249,7 +249,7 @@ void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pe
         } catch (const std::exception& e) {
             // Not taken out by a write: the store may refuse that too (a key name it cannot hold).
             if (leftOut.LeaveOut(title))
-                actions.ReportUnreadable(title, e.what());
+                actions.ReportUnreadable(title, e);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "StoreError.h"
 #include "WallClock.h"
 
 #include <cstdint>
@@ -41,10 +42,10 @@ public:
     // How often the owner should call Retry while writes wait.
     static constexpr int RetrySeconds = 5;
 
-    // Runs `write` now, or queues it behind the writes that wait. Returns why the store refused
-    // it when this write starts a wait; nothing when it was written, or queued behind others
+    // Runs `write` now, or queues it behind the writes that wait. Returns the store's refusal
+    // when this write starts a wait; nothing when it was written, or queued behind others
     // (whose refusal has been told already).
-    std::optional<std::string> Write(std::string tag, std::function<void()> write);
+    std::optional<StoreWriteError> Write(std::string tag, std::function<void()> write);
     // Writes what waits, in order, until the store refuses one. True when nothing waits any more.
     bool Retry();
 
@@ -93,7 +94,7 @@ void SaveSchedule(const ScheduleChange& change);
 
 struct TaskFault {
     std::string title;
-    std::string message;
+    StoreError error;
 };
 
 struct EarliestResult {
@@ -121,9 +122,9 @@ public:
     // The task's row changed, or its key is gone.
     virtual void RefreshTaskView(const std::string& title) = 0;
     // The task cannot be fired; it has been left out of the schedule for this run.
-    virtual void ReportUnreadable(const std::string& title, const std::string& message) = 0;
+    virtual void ReportUnreadable(const std::string& title, const std::exception& error) = 0;
     // The store refuses writes; what could not be written waits and is tried again.
-    virtual void ReportUnsaved(const std::string& message) = 0;
+    virtual void ReportUnsaved(const StoreWriteError& refusal) = 0;
 };
 
 // Fires one task that was due at `dueWas`: its next run ("NextExec", 0 for a one-time task) and

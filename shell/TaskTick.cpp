@@ -36,8 +36,7 @@ void TFormMain::ComputeMultiExec()
         const EarliestResult result = FindEarliestNextExec(PendingStoreWrites, TasksLeftOut);
         for (const TaskFault& fault : result.faults) {
             if (TasksLeftOut.LeaveOut(fault.title))
-                ReportFault(Text(txTaskUnreadable)
-                                .arg(QString::fromStdString(fault.title), QString::fromStdString(fault.message)));
+                ReportFault(Text(txTaskUnreadable).arg(QString::fromStdString(fault.title), FaultText(fault.error)));
         }
         MultiExec = result.earliest;
     } catch (const StoreError& e) {
@@ -113,7 +112,7 @@ void TFormMain::LaunchReminder(const QString& parameters)
 void TFormMain::WriteToStore(std::string tag, std::function<void()> write)
 {
     if (const auto refusal = PendingStoreWrites.Write(std::move(tag), std::move(write)))
-        ReportUnsaved(QString::fromStdString(*refusal));
+        ReportUnsaved(FaultText(*refusal));
 }
 
 void TFormMain::ReportUnsaved(const QString& reason)

@@ -134,9 +134,11 @@ QString TFormMain::StoreFileLine() const
     return Text(txFileLine).arg(QString::fromStdString(RegistryStore::DatabaseFile().string()));
 }
 
-QString TFormMain::FaultText(const StoreError& error) const
+QString TFormMain::FaultText(const std::exception& error) const
 {
-    return StoreFaultText(error, [this](int number) { return Text(number); });
+    if (const auto* storeError = dynamic_cast<const StoreError*>(&error))
+        return StoreFaultText(*storeError, [this](int number) { return Text(number); });
+    return QString::fromUtf8(error.what());
 }
 
 void TFormMain::RunGuarded(const std::function<void()>& handler)

@@ -33,7 +33,6 @@ class TPanelMultiStep2;
 class TPanelSettings;
 class TPanelSingle;
 class TPanelUpdate;
-class StoreError;
 class TRunTimeTexts;
 class TsmlFormLangRes;
 struct TWidgetKit;
@@ -67,8 +66,9 @@ public:
     QString ClockFaceHint() const;
     // "Datei: <the store's file>" in the program's language, the last line of a store fault.
     QString StoreFileLine() const;
-    // What a store error tells the user, in the program language (StoreFaultText).
-    QString FaultText(const StoreError& error) const;
+    // What an error tells the user: a store error in the program language (StoreFaultText), any
+    // other as it describes itself.
+    QString FaultText(const std::exception& error) const;
 
     void TrayShowClick();
     void TrayExitClick();

@@ -31,15 +31,14 @@ void WindowActions::RefreshTaskView(const std::string& title)
     form_.RzPanelMulti->RefreshTaskView(QString::fromStdString(title));
 }
 
-void WindowActions::ReportUnreadable(const std::string& title, const std::string& message)
+void WindowActions::ReportUnreadable(const std::string& title, const std::exception& error)
 {
-    form_.ReportFault(form_.Text(txTaskDisabled)
-                          .arg(QString::fromStdString(title), QString::fromStdString(message)));
+    form_.ReportFault(form_.Text(txTaskDisabled).arg(QString::fromStdString(title), form_.FaultText(error)));
 }
 
-void WindowActions::ReportUnsaved(const std::string& message)
+void WindowActions::ReportUnsaved(const StoreWriteError& refusal)
 {
-    form_.ReportUnsaved(QString::fromStdString(message));
+    form_.ReportUnsaved(form_.FaultText(refusal));
 }
 
 }  // namespace horalux

@@ -16,8 +16,8 @@ public:
     void LaunchReminder(const std::string& parameters) override;
     void LaunchReminderOnceWritten(const std::string& parameters) override;
     void RefreshTaskView(const std::string& title) override;
-    void ReportUnreadable(const std::string& title, const std::string& message) override;
-    void ReportUnsaved(const std::string& message) override;
+    void ReportUnreadable(const std::string& title, const std::exception& error) override;
+    void ReportUnsaved(const StoreWriteError& refusal) override;
 
 private:
     TFormMain& form_;

@@ -112,8 +112,8 @@ struct SilentActions : DispatchActions {
     void LaunchReminder(const std::string&) override {}
     void LaunchReminderOnceWritten(const std::string&) override {}
     void RefreshTaskView(const std::string&) override {}
-    void ReportUnreadable(const std::string&, const std::string& message) override { throw std::runtime_error(message); }
-    void ReportUnsaved(const std::string& message) override { throw std::runtime_error(message); }
+    void ReportUnreadable(const std::string&, const std::exception& error) override { throw error; }
+    void ReportUnsaved(const StoreWriteError& refusal) override { throw refusal; }
 };
 
 void BM_ScanWithOneDueTask(benchmark::State& state)

@@ -90,8 +90,8 @@ struct RecordedAlerts : DispatchActions {
         pending->Write(std::string(keys::Single), [this, parameters] { LaunchReminder(parameters); });
     }
     void RefreshTaskView(const std::string&) override {}
-    void ReportUnreadable(const std::string&, const std::string&) override {}
-    void ReportUnsaved(const std::string& message) override { unsaved.push_back(message); }
+    void ReportUnreadable(const std::string&, const std::exception&) override {}
+    void ReportUnsaved(const StoreWriteError& refusal) override { unsaved.push_back(refusal.what()); }
 };
 
 class FireSingleTaskTest : public ::testing::Test {

@@ -94,7 +94,7 @@ TEST(Dispatch, TheEarliestMomentSkipsUnscheduledAndReportsBrokenTasks)
     EXPECT_EQ(result.earliest, At(8, 0, 0, 0));
     ASSERT_EQ(result.faults.size(), 1u);
     EXPECT_EQ(result.faults[0].title, "Broken");
-    EXPECT_NE(result.faults[0].message.find("NextExec"), std::string::npos);
+    EXPECT_EQ(result.faults[0].error.value(), "NextExec");
 }
 
 namespace {
@@ -106,11 +106,11 @@ struct RecordedActions : DispatchActions {
     void LaunchReminder(const std::string& parameters) override { launches.push_back(parameters); }
     void LaunchReminderOnceWritten(const std::string& parameters) override { launches.push_back(parameters); }
     void RefreshTaskView(const std::string& title) override { refreshed.push_back(title); }
-    void ReportUnreadable(const std::string& title, const std::string& message) override
+    void ReportUnreadable(const std::string& title, const std::exception& error) override
     {
-        faults.push_back(title + ": " + message);
+        faults.push_back(title + ": " + error.what());
     }
-    void ReportUnsaved(const std::string& message) override { unsaved.push_back(message); }
+    void ReportUnsaved(const StoreWriteError& refusal) override { unsaved.push_back(refusal.what()); }
 };
 
 struct TaskValues {
@@ -165,7 +165,7 @@ protected:
         const EarliestResult result = FindEarliestNextExec(pending, leftOut);
         for (const TaskFault& fault : result.faults) {
             if (leftOut.LeaveOut(fault.title))
-                actions.faults.push_back(fault.title + ": " + fault.message);
+                actions.faults.push_back(fault.title + ": " + fault.error.what());
         }
         return result.earliest;
     }
@@ -215,7 +215,7 @@ TEST(Dispatch, TitlesAreHeldWithoutRegardToLetterCase)
     EXPECT_FALSE(leftOut.Holds("Ärger"));
 
     PendingWrites pending;
-    ASSERT_FALSE(pending.Write("Почта", [] { throw StoreWriteError(StoreFault::Busy, "locked"); }).value_or("").empty());
+    ASSERT_TRUE(pending.Write("Почта", [] { throw StoreWriteError(StoreFault::Busy, "locked"); }).has_value());
     EXPECT_TRUE(pending.Holds("пОЧТА"));
 }
 

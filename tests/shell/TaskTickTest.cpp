@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "Moments.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "StoreKeys.h"
 #include "UnitMain.h"
 
@@ -72,7 +73,11 @@ private slots:
         for (int search = 0; search < 3; ++search)
             form->ComputeMultiExec();
         QCOMPARE(VisibleMessageBoxes().size(), 1);
-        QVERIFY2(VisibleMessages().join("").contains("Kaputt"), qPrintable(VisibleMessages().join("|")));
+        // In the program's language throughout: what kind of fault, not the store's own words,
+        // which go to the log.
+        const QString report = VisibleMessages().join("");
+        QVERIFY2(report.contains("Kaputt") && report.contains(form->Text(txFaultWrongKind)), qPrintable(report));
+        QVERIFY2(!report.contains("holds a string"), qPrintable(report));
         QCOMPARE(form->MultiExec, MomentAt(start + 3'600'000).local);
     }
 
