@@ -65,13 +65,16 @@ protected:
     }
 };
 
-// The same without the year, for the yearly kind: "dd.MM." in German.
+// The same without the year, for the yearly kind: "dd.MM." in German, "M/d" in American English.
+// Only a dot may end it, as German writes the day and the month as ordinals.
 QString DayMonthFormat()
 {
     QString format = ShortDateFormat();
     format.remove("yyyy");
     while (!format.isEmpty() && !format.front().isLetter())
         format.remove(0, 1);
+    while (!format.isEmpty() && !format.back().isLetter() && format.back() != '.')
+        format.chop(1);
     return format;
 }
 
@@ -219,6 +222,9 @@ void TPanelMultiStep1::FocusFirstField()
 
 void TPanelMultiStep1::ApplyTexts()
 {
+    // The program language has just set the locale: dates as its people write them.
+    RzDateTimeEditMultiStep1SingleDate->setDisplayFormat(ShortDateFormat());
+    RzDateTimeEditMultiStep1MultiYearly->setDisplayFormat(DayMonthFormat());
     ApplyTimeEditorTexts(RzDateTimeEditMultiStep1SingleTime, form_);
     ApplyTimeEditorTexts(RzDateTimeEditMultiStep1MultiTime, form_);
     ApplyDateEditorTexts(RzDateTimeEditMultiStep1SingleDate, form_);

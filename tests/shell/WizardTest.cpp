@@ -144,6 +144,27 @@ private slots:
         RegistryStore::UseBusyTimeout(10'000);
     }
 
+    // The date editors write dates as the program language's people do, whatever the machine's
+    // locale was when the window was made, and follow a change of language.
+    void TheDatesFollowTheLanguage()
+    {
+        Start();
+        const auto formats = [this] {
+            return QStringList{step1()->RzDateTimeEditMultiStep1SingleDate->displayFormat(),
+                               step1()->RzDateTimeEditMultiStep1MultiYearly->displayFormat()};
+        };
+        QCOMPARE(formats(), (QStringList{"dd.MM.yyyy", "dd.MM."}));
+        form->ApplyLanguage("english");
+        // English writes no dots between day and month, whichever English the machine speaks, and
+        // the yearly date ends in no separator.
+        const QStringList english = formats();
+        QVERIFY2(english[0].contains("yyyy") && !english[0].contains('.'), qPrintable(english[0]));
+        QVERIFY2(!english[1].contains('y') && !english[1].contains('.') && english[1].back().isLetter(),
+                 qPrintable(english[1]));
+        form->ApplyLanguage("deutsch");
+        QCOMPARE(formats(), (QStringList{"dd.MM.yyyy", "dd.MM."}));
+    }
+
     void RenamingReplacesTheTaskAndItsRowSorted()
     {
         StoreTask("Arzt", Weekly("Rezept"));
