@@ -130,8 +130,9 @@ private slots:
         QCOMPARE(presses.count, 1);
     }
 
-    // What a screen reader reads of the window's own pieces: the tabs as tabs, the editors in a
-    // caption's gap by that caption, the display by its time, the pictures by a name.
+    // What a screen reader reads of the window's own pieces: the tabs as tabs, the editors and
+    // lists in a caption's gap by that caption, the display by what it shows, the pictures by a
+    // name.
     void AScreenReaderReadsTheWindowsPieces_data()
     {
         QTest::addColumn<QString>("object");
@@ -146,9 +147,8 @@ private slots:
         row("MyImgButtonClose", QAccessible::Button, "In den Infobereich schließen");
         row("RzSpinnerSingleMinutes", QAccessible::SpinBox, QString::fromUtf8("In … Minuten"));
         row("RzDateTimeEditSingleTime", QAccessible::SpinBox, QString::fromUtf8("Um … Uhr"));
-        // A list box is read by its entry; the caption it belongs to comes as the description.
-        row("RzComboBoxSingleAcustic", QAccessible::ComboBox, "Alarm1", "Hinweiston:");
-        row("RzLEDDisplaySingle", QAccessible::StaticText, "00:00:00");
+        row("RzComboBoxSingleAcustic", QAccessible::ComboBox, "Hinweiston:");
+        row("RzLEDDisplaySingle", QAccessible::StaticText, "Verbleibende Zeit: 00:00:00");
         row("ImageLink", QAccessible::Link, "Horalux im Web");
     }
     void AScreenReaderReadsTheWindowsPieces()

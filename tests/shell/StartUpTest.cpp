@@ -11,6 +11,7 @@
 #include "PanelMultiStep2.h"
 #include "PanelSingle.h"
 #include "RegistryStore.h"
+#include "RunTimeTexts.h"
 #include "StoreError.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
@@ -84,7 +85,7 @@ private slots:
             QCOMPARE(StoredSingle(SingleTaskRecord::Minutes), 5);
         }
         QCOMPARE(VisibleMessages().size(), 1);
-        QVERIFY2(VisibleMessages().join("").contains("database is locked"), qPrintable(VisibleMessages().join("|")));
+        QVERIFY2(VisibleMessages().join("").contains(form->Text(txFaultBusy)), qPrintable(VisibleMessages().join("|")));
         // Once the lock is gone both clicks land, in order.
         QVERIFY(SpinUntil([] { return StoredSingle(SingleTaskRecord::Minutes) == 7; }));
         QVERIFY(form->PendingStoreWrites.Empty());
