@@ -2,33 +2,26 @@
 #include "PanelUpdate.h"
 
 #include "ClickLabel.h"
-#include "HttpGet.h"
-#include "InstallerSignature.h"
 #include "MyImgButton.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
+#include "UpdateTransfer.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
-
-#include <memory>
 
 namespace horalux {
 
 namespace {
 
-// A smaller answer is an error page, not an installer.
-constexpr qint64 SmallestInstaller = 2500;
 // The progress is shown at most this often.
 constexpr qint64 ProgressIntervalMs = 25;
 constexpr int BalloonMs = 10000;
@@ -76,47 +69,43 @@ TPanelUpdate::TPanelUpdate(TFormMain& form, const TWidgetKit& kit)
     RzLabelUpdateDownloadPage->hide();
     RzLabelUpdateCompany = CompanyFooter(this, "RzLabelUpdateCompany");
 
-    HTTPGet = new THTTPGet(this);
-    HTTPGetUpdate = new THTTPGet(this);
-    HTTPGetSignature = new THTTPGet(this);
+    HTTPGet = new TUpdateTransfer(this);
+    HTTPGetUpdate = new TUpdateTransfer(this);
     SetTrust(UpdateSource::BuiltInKey(), {});
 
-    connect(HTTPGet, &THTTPGet::DoneString, this,
-            [this](const QByteArray& body) { form_.RunGuarded([&] { HTTPGetDoneString(body); }); });
+    connect(HTTPGet, &TUpdateTransfer::Checked, this, [this](const QString& netVersion, const QString& netVersionSize) {
+        form_.RunGuarded([&] { HTTPGetDoneString(netVersion, netVersionSize); });
+    });
     // No answer (no connection, a server that stays silent or is not believed) is a failed check,
     // or the page would wait for ever.
-    connect(HTTPGet, &THTTPGet::Error, this, form_.Guarded([this] { CheckFailed(); }));
+    connect(HTTPGet, &TUpdateTransfer::CheckFailed, this, form_.Guarded([this] { CheckFailed(); }));
     connect(RzLabelUpdateDownloadPage, &TClickLabel::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl(WebAddresses::DownloadPage(form_.ProgLanguage))); });
     connect(MyImgButtonUpdate, &TMyImgButton::clicked, this, form_.Guarded([this] { MyImgButtonUpdateClick(); }));
-    connect(HTTPGetUpdate, &THTTPGet::Progress, this, &TPanelUpdate::HTTPGetUpdateProgress);
-    connect(HTTPGetUpdate, &THTTPGet::DoneFile, this, [this](const QString& fileName, qint64 fileSize) {
-        form_.RunGuarded([&] { HTTPGetUpdateDoneFile(fileName, fileSize); });
-    });
-    connect(HTTPGetUpdate, &THTTPGet::Error, this, form_.Guarded([this] { HTTPGetUpdateError(); }));
-    connect(HTTPGetSignature, &THTTPGet::DoneString, this,
-            [this](const QByteArray& signature) { form_.RunGuarded([&] { CheckSignature(signature); }); });
-    connect(HTTPGetSignature, &THTTPGet::Error, this, form_.Guarded([this] {
-        if (!NoHTTPErr && downloading_)
-            DownloadFailed();
+    connect(HTTPGetUpdate, &TUpdateTransfer::Progress, this, &TPanelUpdate::HTTPGetUpdateProgress);
+    connect(HTTPGetUpdate, &TUpdateTransfer::Verified, this, form_.Guarded([this] { StartInstaller(); }));
+    connect(HTTPGetUpdate, &TUpdateTransfer::DownloadFailed, this, form_.Guarded([this] { DownloadFailed(); }));
+    // No file could be made for it: nothing to say of the download, and nothing to offer.
+    connect(HTTPGetUpdate, &TUpdateTransfer::Unwritable, this, form_.Guarded([this] {
+        MyImgButtonUpdate->hide();
+        SetDownloading(false);
     }));
 }
 
-void TPanelUpdate::SetTrust(const QByteArray& publicKey, const QList<QSslCertificate>& extraAuthorities)
+void TPanelUpdate::SetTrust(const QByteArray& publicKey, const QString& extraAuthorityFile)
 {
     publicKey_ = publicKey;
-    for (THTTPGet* client : {HTTPGet, HTTPGetUpdate, HTTPGetSignature})
-        client->SetExtraAuthorities(extraAuthorities);
+    for (TUpdateTransfer* transfer : {HTTPGet, HTTPGetUpdate})
+        transfer->SetAuthorityFile(extraAuthorityFile);
 }
 
 TPanelUpdate::~TPanelUpdate()
 {
     if (!downloading_)
         return;
-    // The form's own fields are gone by now; the client still knows the file.
-    HTTPGetUpdate->disconnect(this);
+    // The form's own fields are gone by now; the file's name is the download's.
     HTTPGetUpdate->Abort();
-    QFile::remove(HTTPGetUpdate->FileName);
+    QFile::remove(target_);
 }
 
 QString TPanelUpdate::TargetFile() const
@@ -137,27 +126,18 @@ void TPanelUpdate::ShowChecking()
 
 void TPanelUpdate::CheckVersion()
 {
-    HTTPGet->URL = UpdateSource::VersionFile();
-    HTTPGet->GetString();
+    HTTPGet->Check(UpdateSource::VersionFile());
 }
 
 void TPanelUpdate::CheckAtStartUp()
 {
-    // After start-up: asking the system about the network must not hold up the window.
-    QTimer::singleShot(0, this, form_.Guarded([this] {
-        if (UpdateSource::MayReachServer())
-            CheckVersion();
-    }));
+    // The helper asks the system whether it is offline, and then says nothing.
+    HTTPGet->Check(UpdateSource::VersionFile(), !UpdateSource::ServerIsNamed());
 }
 
-void TPanelUpdate::HTTPGetDoneString(const QByteArray& body)
+void TPanelUpdate::HTTPGetDoneString(const QString& netVersion, const QString& netVersionSize)
 {
-    const std::optional<TUpdateInfo> info = ParseUpdateInfo(body, form_.VersionText);
-    if (!info) {
-        CheckFailed();
-        return;
-    }
-    UpdInfo = *info;
+    UpdInfo = TUpdateInfo{form_.VersionText, netVersion, netVersionSize};
     RzLabelInstalledVersion->setText(UpdInfo.ThisVersion);
     const std::optional<QString> shown = ShownVersion(UpdInfo.NetVersion);
     if (!shown) {
@@ -236,19 +216,16 @@ void TPanelUpdate::MyImgButtonUpdateClick()
         StartInstallerDownload();
         return;
     }
-    NoHTTPErr = true;
-    ++download_;  // a signature check under way comes to nothing
+    ++download_;  // an installer waiting to start never does
     HTTPGetUpdate->Abort();
-    HTTPGetSignature->Abort();
     // Nothing of a cancelled download stays, however far it got.
-    QFile::remove(TargetFile());
+    QFile::remove(target_);
     SetDownloading(false);
     CheckVersion();
 }
 
 void TPanelUpdate::StartInstallerDownload()
 {
-    NoHTTPErr = false;
     ++download_;
     const QString target = TargetFile();
     // What a cancelled download left behind goes first.
@@ -259,10 +236,9 @@ void TPanelUpdate::StartInstallerDownload()
         SetDownloading(false);
         return;
     }
-    HTTPGetUpdate->URL = UpdateSource::Installer();
-    HTTPGetUpdate->FileName = target;
-    HTTPGetUpdate->MaxFileSize = InstallerSizeLimit(UpdInfo.NetVersionSize);
-    HTTPGetUpdate->GetFile();
+    target_ = target;
+    HTTPGetUpdate->Download(UpdateSource::Installer(), UpdateSource::InstallerSignature(), target,
+                            InstallerSizeLimit(UpdInfo.NetVersionSize), publicKey_);
 }
 
 void TPanelUpdate::HTTPGetUpdateProgress(qint64, qint64 readed)
@@ -280,51 +256,6 @@ void TPanelUpdate::ShowProgress(qint64 readed)
                                       form_.Text(17));
 }
 
-void TPanelUpdate::HTTPGetUpdateDoneFile(const QString&, qint64 fileSize)
-{
-    if (fileSize <= SmallestInstaller) {
-        DownloadFailed();
-        return;
-    }
-    HTTPGetSignature->URL = UpdateSource::InstallerSignature();
-    HTTPGetSignature->GetString();
-}
-
-void TPanelUpdate::HTTPGetUpdateError()
-{
-    if (NoHTTPErr)
-        return;  // the user cancelled
-    if (HTTPGetUpdate->TooLarge()) {
-        DownloadFailed();
-        return;
-    }
-    // A download without an announced length, or a short one, is judged by what arrived.
-    const QString target = TargetFile();
-    if (QFile::exists(target)) {
-        HTTPGetUpdateDoneFile(target, QFileInfo(target).size());
-        return;
-    }
-    HTTPGetUpdate->Abort();
-    MyImgButtonUpdate->hide();
-    SetDownloading(false);
-}
-
-void TPanelUpdate::CheckSignature(const QByteArray& signature)
-{
-    // Off the window's thread: an installer of many megabytes takes a moment to check.
-    auto holds = std::make_shared<bool>(false);
-    QThread* check = QThread::create([file = TargetFile(), signature, key = publicKey_, holds] {
-        *holds = InstallerSignatureHolds(file, signature, key);
-    });
-    connect(check, &QThread::finished, this, [this, check, holds, download = download_] {
-        check->deleteLater();
-        if (download != download_ || !downloading_)
-            return;  // cancelled meanwhile
-        form_.RunGuarded([&] { *holds ? StartInstaller() : DownloadFailed(); });
-    });
-    check->start();
-}
-
 void TPanelUpdate::StartInstaller()
 {
     // The installer ends the program, so what the store has refused so far must be in it first.
@@ -336,7 +267,7 @@ void TPanelUpdate::StartInstaller()
         }));
         return;
     }
-    const QString installer = TargetFile();
+    const QString installer = target_;
     QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!QProcess::startDetached(installer, InstallerSwitches)) {
         DownloadFailed();
@@ -351,7 +282,7 @@ void TPanelUpdate::StartInstaller()
 void TPanelUpdate::DownloadFailed()
 {
     // A file that failed is never started, now or later.
-    QFile::remove(TargetFile());
+    QFile::remove(target_);
     Warn(form_.Text(14), QMessageBox::Ok);
     RzLabelUpdateVersionInfo->hide();
     SetDownloading(false);

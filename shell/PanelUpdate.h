@@ -5,8 +5,6 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QList>
-#include <QSslCertificate>
 
 #include <functional>
 
@@ -16,13 +14,13 @@ namespace horalux {
 
 class TClickLabel;
 class TFormMain;
-class THTTPGet;
 class TMyImgButton;
+class TUpdateTransfer;
 struct TWidgetKit;
 
 // The update page: the installed and the offered version, and the download of a newer version's
 // installer, which starts only when the maker's signature holds and then takes the program's
-// place.
+// place. The network's part runs in a helper program for each check and each download.
 class TPanelUpdate : public TContentPanel {
     Q_OBJECT
 public:
@@ -30,9 +28,9 @@ public:
     // A download still under way when the program ends leaves nothing behind.
     ~TPanelUpdate() override;
 
-    // What the installer's signature is checked against (raw Ed25519, 32 bytes), and certificate
-    // authorities trusted besides the system's (a test server's).
-    void SetTrust(const QByteArray& publicKey, const QList<QSslCertificate>& extraAuthorities);
+    // What the installer's signature is checked against (raw Ed25519, 32 bytes), and a certificate
+    // authority (a PEM file) trusted besides the system's: a test server's.
+    void SetTrust(const QByteArray& publicKey, const QString& extraAuthorityFile);
 
     // The page as a new check begins: the installed version, the available one "wird ermittelt...",
     // no download offered.
@@ -42,14 +40,12 @@ public:
     void CheckVersion();
     // The check at start, when the system does not say that it is offline.
     void CheckAtStartUp();
-    // The server's answer to a check.
-    void HTTPGetDoneString(const QByteArray& body);
+    // The server's answer to a check: the version file's two values.
+    void HTTPGetDoneString(const QString& netVersion, const QString& netVersionSize);
 
     // "Download" starts the download of the installer, "Abbrechen" cancels it.
     void MyImgButtonUpdateClick();
     void HTTPGetUpdateProgress(qint64 totalSize, qint64 readed);
-    void HTTPGetUpdateDoneFile(const QString& fileName, qint64 fileSize);
-    void HTTPGetUpdateError();
     bool Downloading() const { return downloading_; }
     // Where the installer is downloaded to.
     QString TargetFile() const;
@@ -59,16 +55,14 @@ public:
 
     // The result of the last check that got an answer.
     TUpdateInfo UpdInfo;
-    // The user is cancelling: the error the download ends with is no failure.
-    bool NoHTTPErr = false;
     // When the download's progress was last shown, on the clock `Tick`.
     qint64 LastTick = 0;
     // Milliseconds on a clock that only runs forward; tests set a clock of their own.
     std::function<qint64()> Tick;
 
-    THTTPGet* HTTPGet = nullptr;
-    THTTPGet* HTTPGetUpdate = nullptr;
-    THTTPGet* HTTPGetSignature = nullptr;
+    // The version check, and the installer's download with its signature.
+    TUpdateTransfer* HTTPGet = nullptr;
+    TUpdateTransfer* HTTPGetUpdate = nullptr;
 
     QLabel* RzLabelUpdateTitle = nullptr;
     QLabel* RzLabelUpdateInfo = nullptr;
@@ -90,7 +84,6 @@ private:
     void SetDownloading(bool downloading);
     void StartInstallerDownload();
     void ShowProgress(qint64 readed);
-    void CheckSignature(const QByteArray& signature);
     void StartInstaller();
     void DownloadFailed();
     void Warn(const QString& text, int buttons);
@@ -98,8 +91,11 @@ private:
     TFormMain& form_;
     QByteArray publicKey_;
     bool downloading_ = false;
+    // Where the download under way, or the last one, writes.
+    QString target_;
     bool newerVersionSeen_ = false;
-    // Counts downloads, so that what a cancelled one leaves behind is dropped.
+    // Counts downloads, so that an installer waiting to start is dropped when its download was
+    // cancelled.
     int download_ = 0;
     QElapsedTimer clock_;
 };

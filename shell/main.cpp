@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
 #ifdef HORALUX_TRUST_TEST_UPDATES
     // The test build alone: its tests sign installers with a key of their own and serve them
     // from a server whose certificate authority they made.
-    form.RzPanelUpdate->SetTrust(UpdateSource::TestKey(), UpdateSource::TestAuthorities());
+    form.RzPanelUpdate->SetTrust(UpdateSource::TestKey(), UpdateSource::TestAuthorityFile());
 #endif
     // A failed start has stopped all of itself by the time its message is shown.
     try {

@@ -3,8 +3,6 @@
 #include "UpdateKey.h"
 #include "WebAddresses.h"
 
-#include <QNetworkInformation>
-
 namespace horalux::UpdateSource {
 
 namespace {
@@ -38,17 +36,9 @@ QString InstallerSignature()
     return Installer() + ".sig";
 }
 
-bool MayReachServer()
+bool ServerIsNamed()
 {
-    if (qEnvironmentVariableIsSet(ServerVariable))
-        return true;
-    // Where the system cannot tell, it is tried.
-    if (!QNetworkInformation::instance() &&
-        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return true;
-    const QNetworkInformation::Reachability reachability = QNetworkInformation::instance()->reachability();
-    return reachability == QNetworkInformation::Reachability::Online ||
-           reachability == QNetworkInformation::Reachability::Unknown;
+    return qEnvironmentVariableIsSet(ServerVariable);
 }
 
 QByteArray BuiltInKey()
@@ -61,10 +51,9 @@ QByteArray TestKey()
     return FromHex(qgetenv(TestKeyVariable));
 }
 
-QList<QSslCertificate> TestAuthorities()
+QString TestAuthorityFile()
 {
-    const QString file = qEnvironmentVariable(TestAuthorityVariable);
-    return file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file);
+    return qEnvironmentVariable(TestAuthorityVariable);
 }
 
 }  // namespace horalux::UpdateSource

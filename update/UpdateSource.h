@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 
 // Where updates come from, and what makes them trusted.
@@ -18,9 +16,9 @@ QString VersionFile();         // "/update.ini": the newest version and its inst
 QString Installer();           // "/horalux-setup.run"
 QString InstallerSignature();  // "/horalux-setup.run.sig": 64 raw bytes, Ed25519
 
-// Whether asking the server makes sense: not when the system says it is offline. A server the
-// environment names may be near (a mirror, a test server), so it is always asked.
-bool MayReachServer();
+// Whether the system's word that it is offline counts: a server the environment names may be near
+// (a mirror, a test server), so it is always asked.
+bool ServerIsNamed();
 
 // The key that signs the maker's installers (raw, 32 bytes), set when the program is built; empty
 // in a build that was given none, which then starts no installer at all.
@@ -31,6 +29,6 @@ QByteArray BuiltInKey();
 inline constexpr const char* TestKeyVariable = "HORALUX_UPDATE_TEST_KEY";
 inline constexpr const char* TestAuthorityVariable = "HORALUX_UPDATE_CA";
 QByteArray TestKey();
-QList<QSslCertificate> TestAuthorities();
+QString TestAuthorityFile();
 
 }  // namespace horalux::UpdateSource

@@ -3,7 +3,6 @@
 // be checked, with the longest time the window's event loop stood still meanwhile. Prints
 // figures; it passes or fails nothing.
 #include "FreshUserFolders.h"
-#include "HttpGet.h"
 #include "LocalUpdateServer.h"
 #include "MyImgButton.h"
 #include "PanelUpdate.h"
@@ -11,6 +10,7 @@
 #include "StoreKeys.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
+#include "UpdateTransfer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
     }
     TFormMain form(false, home.Path("XDG_RUNTIME_DIR"));
     TPanelUpdate* page = form.RzPanelUpdate;
-    page->SetTrust(server.PublicKey(), server.TrustedAuthorities());
+    page->SetTrust(server.PublicKey(), server.TrustedAuthorityFile());
     form.FormCreate("");
     form.VersionText = "1.300";
     form.show();
@@ -99,7 +99,7 @@ int main(int argc, char* argv[])
     bool arrived = false;
     qint64 arrivedNs = 0;
     QElapsedTimer clock;
-    QObject::connect(page->HTTPGetUpdate, &THTTPGet::DoneFile, [&] {
+    QObject::connect(page->HTTPGetUpdate, &TUpdateTransfer::Verified, [&] {
         arrived = true;
         arrivedNs = clock.nsecsElapsed();
     });
@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double total = clock.nsecsElapsed() / 1e6;
-    std::printf("50 MB installer: arrived after %.0f ms, checked and started after %.0f ms; the event loop "
+    std::printf("50 MB installer: arrived and its signature checked after %.0f ms, started after %.0f ms; the event loop "
                 "stood still for at most %.1f ms\n",
                 arrived ? arrivedNs / 1e6 : -1.0, total, longestStill / 1e6);
     return 0;

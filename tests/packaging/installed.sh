@@ -23,7 +23,7 @@ dpkg -x "$DEB" "$ROOTFS"
 cd "$ROOTFS"
 
 echo "- the programs together under /usr/lib/horalux, with the sounds and the language files"
-for program in horalux reminder horalux-store horalux-sound; do
+for program in horalux reminder horalux-store horalux-sound horalux-update; do
   [ -x "usr/lib/horalux/$program" ] || fail "no program usr/lib/horalux/$program"
 done
 for file in usr/lib/horalux/{deutsch,english}.ini \

@@ -3,7 +3,6 @@
 #include "EventLoopWait.h"
 #include "Folders.h"
 #include "FreshUserFolders.h"
-#include "HttpGet.h"
 #include "LocalUpdateServer.h"
 #include "MessageBoxes.h"
 #include "MyImgButton.h"
@@ -14,6 +13,7 @@
 #include "UnitMain.h"
 #include "UpdateInfo.h"
 #include "UpdateSource.h"
+#include "UpdateTransfer.h"
 #include "WebAddresses.h"
 
 #include <QApplication>
@@ -97,7 +97,7 @@ private slots:
             store.CloseKey();
         }
         form = new TFormMain(false, home->Path("XDG_RUNTIME_DIR"));
-        form->RzPanelUpdate->SetTrust(server.PublicKey(), server.TrustedAuthorities());
+        form->RzPanelUpdate->SetTrust(server.PublicKey(), server.TrustedAuthorityFile());
         form->FormCreate("");
         QVERIFY(!form->IsEnding());
         form->VersionText = "1.300";
@@ -435,7 +435,7 @@ private slots:
     // A build without the maker's key could start no installer: it offers the maker's page.
     void WithoutAKeyTheDownloadPageIsOffered()
     {
-        page->SetTrust({}, server.TrustedAuthorities());
+        page->SetTrust({}, server.TrustedAuthorityFile());
         const int downloads = Requests(server, "/horalux-setup.run");
         server.Serve("update.ini", VersionFile("1.3.0.1"));
         Check();
