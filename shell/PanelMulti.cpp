@@ -29,6 +29,11 @@ namespace {
 
 constexpr QColor Green(79, 167, 5);
 constexpr QColor Ground(241, 254, 231);
+// The selected row: a deeper green than the title's, under which white text reads well, while the
+// list has the keyboard focus; a lighter one with black text once the focus has moved on, still
+// plain beside the other rows.
+constexpr QColor Selected(53, 111, 3);
+constexpr QColor SelectedUnfocused(170, 218, 130);
 
 // The formats of the program language's locale.
 struct TaskTimeFormats {
@@ -61,6 +66,25 @@ protected:
             option->palette.setColor(QPalette::Text, Green);
         else
             option->displayAlignment = Qt::AlignCenter;
+        // The selection's colours are chosen here too, beside the columns' own, so that the title's
+        // green never meets a green selection; it tells by its shade whether the keys go to the list.
+        if (option->state & QStyle::State_Selected) {
+            const bool focused = option->widget && option->widget->hasFocus();
+            option->palette.setColor(QPalette::Highlight, focused ? Selected : SelectedUnfocused);
+            option->palette.setColor(QPalette::HighlightedText, focused ? Qt::white : Qt::black);
+        }
+    }
+};
+
+// Assistive tools judge whether a row is showing by where it lies, and a hidden list keeps its
+// rows' places: without one while the list is hidden, its rows count as hidden too.
+class TTaskListView : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+    QRect visualRect(const QModelIndex& index) const override
+    {
+        return isVisible() ? QTreeWidget::visualRect(index) : QRect();
     }
 };
 
@@ -88,7 +112,7 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
     PanelLabel(this, "RzLabelMultiInfo", "Ermöglicht das Erstellen und Anzeigen von sich wiederholenden Aufgaben.",
                QRect(12, 32, 594, 18));
 
-    RzListViewMulti = new QTreeWidget(this);
+    RzListViewMulti = new TTaskListView(this);
     RzListViewMulti->setObjectName("RzListViewMulti");
     RzListViewMulti->setGeometry(12, 60, 594, 252);
     RzListViewMulti->setColumnCount(3);
@@ -104,8 +128,7 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
     RzListViewMulti->setColumnWidth(1, 190);
     RzListViewMulti->setColumnWidth(2, 196);
     RzListViewMulti->setStyleSheet(
-        QString("QTreeWidget#RzListViewMulti { background: %1; color: black; border: 1px solid %2;"
-                "  selection-background-color: #4fa705; selection-color: white; }"
+        QString("QTreeWidget#RzListViewMulti { background: %1; color: black; border: 1px solid %2; }"
                 "QTreeWidget#RzListViewMulti::item { padding: 2px 0; }"
                 "QTreeWidget#RzListViewMulti QHeaderView::section { background: %2; color: white; font-weight: bold;"
                 "  border: none; border-right: 1px solid %1; padding: 3px 4px; }")

@@ -34,6 +34,7 @@ EXPECTED=(
 
 start_app() {
   store add "$ROOT" Language string deutsch
+  store add "$ROOT\\Tasks\\Arzt" NextExec datetime "2030-01-01 09:00:00.000"
   launch app "$BIN/horalux"
   wait_until 10 windows_of "$app" Horalux || fail "no window"
   wait_until 10 window_listed || fail "the window is not on the accessibility bus"
@@ -65,16 +66,20 @@ done
 mapfile -t -O "${#problems[@]}" problems < <(atspi unnamed "$app" "${READ_AS_TEXT[@]}")
 ((${#problems[@]} == 0)) || fail "what a screen reader cannot tell apart:$(printf '\n  %s' "${problems[@]}")"
 
-echo "- the tabs through their action: the task list shows, its tab is down and the other is not"
+echo "- the tabs through their action: the task list shows, its tab is down and the other is not;"
+echo "  the list's rows show with it and only with it"
 is_down "page tab" "Einmalige Aufgabe" || fail "the first tab is not down at start"
 showing "push button" Starten || fail "the countdown panel is not shown at start"
+atspi hidden "$app" "table cell" Arzt || fail "a row of the hidden task list is showing"
 atspi press "$app" "page tab" Aufgabenliste >/dev/null || fail "the task list tab has no action"
 wait_until 5 is_down "page tab" Aufgabenliste || fail "the task list tab is not down after its action"
 is_down "page tab" "Einmalige Aufgabe" && fail "the first tab stayed down beside the task list tab"
 wait_until 5 not_showing "push button" Starten ||
   fail "the countdown panel is still shown beside the task list"
+showing "table cell" Arzt || fail "the task list's row is not showing on its page"
 atspi press "$app" "page tab" "Einmalige Aufgabe" >/dev/null || fail "the first tab has no action"
 wait_until 5 showing "push button" Starten || fail "the countdown panel did not come back with its tab"
+atspi hidden "$app" "table cell" Arzt || fail "a row of the task list stays showing after its page has gone"
 is_down "page tab" Aufgabenliste && fail "the task list tab stayed down"
 
 echo "- the catch-up check box toggles through its action, and back"

@@ -13,6 +13,7 @@
 #include "UnitMain.h"
 #include "WindowMessages.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 
 using namespace horalux;
@@ -83,6 +87,46 @@ Ink InkIn(const QImage& image, const QRect& row, int column, const QTreeWidget* 
         }
     ink.width = last >= first ? last - first + 1 : 0;
     return ink;
+}
+
+// How a cell is painted: the colour of its ground, and of its ink as the colour farthest from
+// that ground (the middle of a stroke, where the smoothing of the edges leaves the pen's colour).
+struct CellColours {
+    QColor ground;
+    QColor ink;
+};
+
+double Luminance(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// The contrast of two colours as readability guidelines measure it: 1 for the same, 21 for black
+// on white; text wants 4.5 at least.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto [dark, light] = std::minmax({Luminance(a), Luminance(b)});
+    return (light + 0.05) / (dark + 0.05);
+}
+
+CellColours ColoursOf(const QImage& image, const QRect& row, int column, const QTreeWidget* view)
+{
+    const QRect cell(view->columnViewportPosition(column), row.top(), view->columnWidth(column), row.height());
+    std::map<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
+    QColor ink = ground;
+    for (const auto& [pixel, count] : counts)
+        if (Contrast(QColor(pixel), ground) > Contrast(ink, ground))
+            ink = QColor(pixel);
+    return {ground, ink};
 }
 
 bool KeyExists(const char* title)
@@ -184,6 +228,91 @@ private slots:
         };
         QVERIFY2(looksBold(1), "the next reminder is not bold");
         QVERIFY2(!looksBold(2), "the last reminder is bold");
+    }
+
+    // The selected row stands out from the others in every column, in the strong green while the
+    // list has the keyboard focus and in a lighter one after the focus has moved on, and its texts
+    // stay readable on either.
+    void TheSelectedRowIsMarkedWithAndWithoutTheFocus()
+    {
+        StoreTasks({{"Arzt", Wall(2030, 1, 1, 9, 0), std::nullopt},
+                    {"Bank", Wall(2030, 1, 1, 10, 0), Wall(2029, 12, 31, 10, 0)},
+                    {"Chor", Wall(2030, 1, 1, 11, 0), std::nullopt}});
+        Start();
+        form->ShowPanel(List());
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTreeWidget* view = List()->RzListViewMulti;
+        view->setFocus();
+        Select("Bank");
+        const QRect plain = view->visualItemRect(view->topLevelItem(0));
+        const QRect selected = view->visualItemRect(view->topLevelItem(1));
+
+        QList<QColor> marks;
+        for (const bool focused : {true, false}) {
+            if (!focused)
+                List()->MyImgButtonMultiAdd->setFocus();
+            QTRY_COMPARE(view->hasFocus(), focused);
+            const QImage drawn = view->viewport()->grab().toImage();
+            for (int column = 0; column < 3; ++column) {
+                const CellColours other = ColoursOf(drawn, plain, column, view);
+                const CellColours mark = ColoursOf(drawn, selected, column, view);
+                const QByteArray where = QByteArray(focused ? "with" : "without") + " the focus, column " +
+                                         QByteArray::number(column) + ": " + mark.ink.name().toLatin1() + " on " +
+                                         mark.ground.name().toLatin1() + " beside " + other.ground.name().toLatin1();
+                QVERIFY2(Contrast(mark.ground, other.ground) >= 1.4, where + ", the row does not stand out");
+                QVERIFY2(Contrast(mark.ink, mark.ground) >= 4.5, where + ", the text is hard to read");
+                if (column == 0)
+                    marks << mark.ground;
+                else
+                    QVERIFY2(mark.ground == marks.last(), where + ", the columns are marked differently");
+            }
+        }
+        QVERIFY2(marks[0] != marks[1], "the mark does not tell whether the list has the focus");
+    }
+
+    // A screen reader meets the rows only where the user sees them: not while another page is
+    // shown, nor while the window waits in the tray.
+    void TheRowsShowOnlyWithTheirPage()
+    {
+        StoreTasks({{"Arzt", Wall(2030, 1, 1, 9, 0), std::nullopt}});
+        Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List()->RzListViewMulti);
+        QVERIFY(list);
+        const auto showing = [list](int column) {
+            for (int index = 0; index < list->childCount(); ++index) {
+                QAccessibleInterface* cell = list->child(index);
+                QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
+                if (place && cell->role() != QAccessible::ColumnHeader && place->rowIndex() == 0 &&
+                    place->columnIndex() == column)
+                    return !cell->state().invisible;
+            }
+            qFatal("the row's cell is not listed");
+        };
+        struct Step {
+            const char* what;
+            QWidget* page;
+            bool window;
+            bool shown;
+        };
+        const Step steps[] = {
+            {"on its page", List(), true, true},
+            {"beside the countdown page", form->RzPanelSingle, true, false},
+            {"on its page again", List(), true, true},
+            {"in the tray", List(), false, false},
+        };
+        for (const Step& step : steps) {
+            form->ShowPanel(step.page);
+            form->setVisible(step.window);
+            for (int column = 0; column < 3; ++column)
+                QVERIFY2(showing(column) == step.shown, qPrintable(QString("%1, column %2: %3")
+                                                                      .arg(step.what)
+                                                                      .arg(column)
+                                                                      .arg(step.shown ? "hidden" : "showing")));
+        }
     }
 
     void RemovingATaskAsksFirst()

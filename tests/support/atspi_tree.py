@@ -7,6 +7,8 @@
     atspi_tree.py press PID ROLE NAME      does its action (press, toggle or click, else its first)
     atspi_tree.py focus PID ROLE NAME      gives it the keyboard focus, for keys typed next
     atspi_tree.py text PID ROLE NAME       the text it holds, as a screen reader reads it out
+    atspi_tree.py hidden PID ROLE NAME     exit 0 when objects of that role and name are on the bus,
+                                           none of them showing (hidden ones are searched too)
     atspi_tree.py windows PID              role and "name" of each showing window
     atspi_tree.py focused PID              role and "name" of the object that has the focus
     atspi_tree.py unnamed PID [ROLE...]    the controls a screen reader cannot tell apart: showing
@@ -14,7 +16,8 @@
                                            other than those of the roles given; exit 1 if any
 
 ROLE is the role's name as the accessibility layer spells it ("push button", "page tab",
-"check box"). Only showing objects count: what lies on a hidden panel is nothing a user meets.
+"check box"). Only showing objects count, hidden aside: what lies on a hidden panel is nothing a
+user meets.
 Exit 1: not found (or, for unnamed, some found); 2: bad use; 3: the program is not on the bus.
 """
 
@@ -86,6 +89,23 @@ def walk(obj, depth=0):
         child = obj.getChildAtIndex(index)
         if child is not None and showing(child):
             yield from walk(child, depth + 1)
+
+
+def everything(obj):
+    """obj and every object below it, showing or not."""
+    yield obj
+    for index in range(obj.childCount):
+        child = obj.getChildAtIndex(index)
+        if child is not None:
+            yield from everything(child)
+
+
+def hidden(app, role, name):
+    matches = [obj for obj in everything(app) if obj.getRoleName() == role and obj.name == name]
+    if not matches:
+        raise Bad(f'no {role} "{name}", showing or not')
+    if any(showing(obj) for obj in matches):
+        raise Bad(f'{role} "{name}" is showing')
 
 
 def top_levels(app):
@@ -163,7 +183,8 @@ def main(argv):
     if len(argv) < 3 or not argv[2].isdigit():
         return usage()
     command, pid, rest = argv[1], int(argv[2]), argv[3:]
-    arguments = {"dump": 0, "find": 2, "state": 2, "press": 2, "focus": 2, "text": 2, "windows": 0, "focused": 0}
+    arguments = {"dump": 0, "find": 2, "hidden": 2, "state": 2, "press": 2, "focus": 2, "text": 2, "windows": 0,
+                 "focused": 0}
     if command != "unnamed" and arguments.get(command) != len(rest):
         return usage()
     app = application(pid)
@@ -173,6 +194,8 @@ def main(argv):
                 print(line(depth, obj))
         elif command == "find":
             find(app, *rest)
+        elif command == "hidden":
+            hidden(app, *rest)
         elif command == "state":
             print(" ".join(states_of(find(app, *rest))))
         elif command == "press":
