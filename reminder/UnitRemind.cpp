@@ -19,6 +19,7 @@
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
 #include "StoreError.h"
+#include "StoreFaultText.h"
 #include "StoreKeys.h"
 #include "SystemLanguage.h"
 #include "VirtualImage.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -568,8 +570,11 @@ bool TFormRemind::FormDestroy(QString* error)
                 DeleteFinishedTask();
         }
     } catch (const StoreError& e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
+        if (error) {
+            // Told by its kind in the program language; the store's own words go to the log.
+            const QString languageFile = QDir(AppDir).filePath(smlFormLangResRemind->LangFileName());
+            *error = StoreFaultText(e, [&](int number) { return TRunTimeTexts::FromFile(languageFile, number); });
+        }
         return false;
     }
     closingDone_ = true;

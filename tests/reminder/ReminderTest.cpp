@@ -476,7 +476,7 @@ private slots:
             // The user keeps the window and tries later.
             AnswerNextMessageBox("Fenster offen lassen", &shown);
             form->close();
-            QVERIFY2(shown.contains("database is locked"), qPrintable(shown));
+            QVERIFY2(shown.contains("Ein anderes Programm hält den Datenspeicher gesperrt."), qPrintable(shown));
             QVERIFY2(form->isVisible(), "the window closed although its snooze was not saved");
             QVERIFY(!form->ClosingDone());
         }
@@ -505,6 +505,9 @@ private slots:
         AnswerNextMessageBox("Keep the window open", &shown, &captions);
         form->close();
         QVERIFY2(shown.startsWith("Horalux could not save") && shown.contains("\n\nFile: "), qPrintable(shown));
+        // Why, in the same language, not in the store's own words.
+        QVERIFY2(shown.contains("Another program holds the store locked.") && !shown.contains("database is locked"),
+                 qPrintable(shown));
         captions.sort();
         QCOMPARE(captions, (QStringList{"Close without saving", "Keep the window open", "Try again"}));
         QVERIFY(form->isVisible());
