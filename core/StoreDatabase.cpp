@@ -219,6 +219,10 @@ void StoreDatabase::OpenFile(const std::string& name, int flags)
         sqlite3_close(db_);
         throw StoreOpenError(FaultOfDatabaseCode(rc), file_, reason);
     }
+    // Pages come from the system's file cache, which every program shares. SQLite's own cache, 2 MB
+    // by default, would keep a private copy of a store of a thousand tasks in each connection for
+    // as long as the program runs; a few hundred kilobytes hold what one access reads again.
+    sqlite3_exec(db_, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
 }
 
 StoreDatabase::~StoreDatabase()
