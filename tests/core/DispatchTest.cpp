@@ -3,12 +3,12 @@
 #include "ReminderParameters.h"
 #include "StoreKeys.h"
 #include "Moments.h"
+#include "RenameTaskBySqlite.h"
 #include "ScopedTimeZone.h"
 #include "StoreWriteLock.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -378,16 +378,7 @@ TEST_F(DispatchScanTest, ATaskThatCannotBeFiredIsReportedOnceAMinuteAndTheOthers
     // neither its values nor a "NextExec" of 0 can be written or read through the store.
     const std::string longTitle(300, 'x');
     WriteTask("lang", due);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "registry.db").c_str(), &db), SQLITE_OK);
-    const std::string from = "\\software\\brenvik\\horalux\\tasks\\lang";
-    const std::string to = "\\software\\brenvik\\horalux\\tasks\\" + longTitle;
-    const std::string sql = "UPDATE keys SET path = '" + to + "', name = '" + longTitle +
-                            "', spelled = substr(spelled, 1, length(spelled) - 4) || '" + longTitle +
-                            "' WHERE path = '" + from + "'; UPDATE vals SET key = '" + to + "' WHERE key = '" + from +
-                            "';";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    ASSERT_EQ(RenameTaskBySqlite(folder / "registry.db", "lang", longTitle), "");
     WriteTask("Arzt", At(10, 0, 30, 0));
 
     const RealMs dueReal = Reading(due).real;

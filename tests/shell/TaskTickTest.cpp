@@ -4,13 +4,12 @@
 #include "MessageBoxes.h"
 #include "Moments.h"
 #include "RegistryStore.h"
+#include "RenameTaskBySqlite.h"
 #include "RunTimeTexts.h"
 #include "StoreKeys.h"
 #include "UnitMain.h"
 
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -33,20 +32,6 @@ void StoreTask(const std::string& title, TDateTime nextExec)
     store.WriteDateTime(TaskRecord::NextExec, nextExec);
 }
 
-// Gives the task "short" another program's title, one longer than the store's key names hold.
-void RenameBySqlite(const std::string& longTitle)
-{
-    const std::string from = "\\software\\brenvik\\horalux\\tasks\\short";
-    const std::string to = "\\software\\brenvik\\horalux\\tasks\\" + longTitle;
-    const std::string sql = "UPDATE keys SET path = '" + to + "', name = '" + longTitle +
-                            "', spelled = substr(spelled, 1, length(spelled) - 5) || '" + longTitle +
-                            "' WHERE path = '" + from + "'; UPDATE vals SET key = '" + to + "' WHERE key = '" + from +
-                            "';";
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(Folders::StoreFile().c_str(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
 
 }  // namespace
 
@@ -84,7 +69,7 @@ private slots:
     void ATaskThatCannotBeFiredIsReportedOnceAMinute()
     {
         StoreTask("short", MomentAt(start + 500).local);
-        RenameBySqlite(std::string(300, 'x'));
+        QCOMPARE(RenameTaskBySqlite(Folders::StoreFile(), "short", std::string(300, 'x')), std::string());
         StoreTask("Gut", MomentAt(start + 30'000).local);
         Start();
         for (RealMs t = start; t < start + 60'000; t += 1000) {
