@@ -227,27 +227,25 @@ private slots:
         WriteFile(broken, QByteArray(4096, 'x'));
         RegistryStore::UseDatabase(broken.toStdString());
         QList<QObject*> clicked;
+        // What escaped a click, named by the control; empty when nothing did.
+        const auto clickEach = [&clicked](const auto& controls) {
+            for (auto* control : controls) {
+                clicked << control;
+                try {
+                    emit control->clicked();
+                } catch (const std::exception& e) {
+                    return control->objectName() + " let out: " + e.what();
+                }
+            }
+            return QString();
+        };
         for (QWidget* page : {static_cast<QWidget*>(form->RzPanelSingle), static_cast<QWidget*>(form->RzPanelMulti),
                               static_cast<QWidget*>(form->RzPanelMultiStep1),
                               static_cast<QWidget*>(form->RzPanelMultiStep2),
                               static_cast<QWidget*>(form->RzPanelSettings)}) {
             form->ShowPanel(page);
-            for (TMyCheckBox* box : page->findChildren<TMyCheckBox*>()) {
-                clicked << box;
-                try {
-                    emit box->clicked();
-                } catch (const std::exception& e) {
-                    QFAIL(qPrintable(box->objectName() + " let out: " + e.what()));
-                }
-            }
-            for (TMyImgButton* button : page->findChildren<TMyImgButton*>()) {
-                clicked << button;
-                try {
-                    emit button->clicked();
-                } catch (const std::exception& e) {
-                    QFAIL(qPrintable(button->objectName() + " let out: " + e.what()));
-                }
-            }
+            QCOMPARE(clickEach(page->findChildren<TMyCheckBox*>()), QString());
+            QCOMPARE(clickEach(page->findChildren<TMyImgButton*>()), QString());
         }
         QVERIFY(clicked.contains(form->RzPanelSettings->MyCheckBoxSettingsStart));
         // The store's fault reached the user instead.
