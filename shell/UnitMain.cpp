@@ -16,6 +16,7 @@
 #include "StoreFaultText.h"
 #include "WidgetKit.h"
 #include "WindowMessages.h"
+#include "WindowSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,10 +24,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSystemTrayIcon>
-#include <QWindow>
 
 namespace horalux {
 
@@ -34,9 +32,6 @@ namespace {
 
 // What the other programs told us, once it is handled: QT_LOGGING_RULES="horalux.messages.debug=true".
 Q_LOGGING_CATEGORY(lcMessages, "horalux.messages", QtWarningMsg)
-
-constexpr QColor Background(50, 50, 50);
-constexpr int CornerRadius = 10;
 
 // Tahoma where it is installed, else the platform's sans serif at the same size.
 QFont DefaultFont()
@@ -156,6 +151,10 @@ void TFormMain::RunGuarded(const std::function<void()>& handler)
 
 void TFormMain::TrayShowClick()
 {
+    // A Wayland client can neither take its window out of the minimised state nor raise it, but
+    // a window that is mapped anew comes up in front and takes the focus.
+    if (OnWayland() && (isMinimized() || !isActiveWindow()))
+        hide();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
@@ -264,29 +263,6 @@ void TFormMain::AnnounceCrashReports()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->show();
-}
-
-void TFormMain::mousePressEvent(QMouseEvent* event)
-{
-    // The window has no title bar: the background is where it is dragged.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
-    QWidget::mousePressEvent(event);
-}
-
-void TFormMain::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Background);
-    ImageCollectionMain->Draw(painter, 0, 0, 0, false);
-}
-
-void TFormMain::resizeEvent(QResizeEvent* event)
-{
-    QPainterPath outline;
-    outline.addRoundedRect(rect(), CornerRadius, CornerRadius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    QWidget::resizeEvent(event);
 }
 
 }  // namespace horalux
