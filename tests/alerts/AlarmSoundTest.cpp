@@ -27,6 +27,13 @@ QString Beep()
     return QStringLiteral(ALERTS_FIXTURES "/beep.mp3");
 }
 
+// A file named like a sound that holds none.
+bool WriteNoSound(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("Dies ist kein Klang.\n") > 0;
+}
+
 // The longest time the event loop went without turning while the watch lived, as a user would
 // feel it: a window that does not repaint and a tick that comes late.
 class StallWatch {
@@ -212,11 +219,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString bad = folder.filePath("x.mp3");
-        {
-            QFile file(bad);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("Dies ist kein Klang.\n");
-        }
+        QVERIFY(WriteNoSound(bad));
         const QString fallback = fallbackPlays ? Beep() : folder.filePath("missing.mp3");
         TAlarmSound sound;
         sound.SetFallbackSound(fallback);
@@ -247,11 +250,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString bad = folder.filePath("bad.mp3");
-        {
-            QFile file(bad);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("Dies ist kein Klang.\n");
-        }
+        QVERIFY(WriteNoSound(bad));
         TAlarmSound sound;
         QSignalSpy failed(&sound, &TAlarmSound::PlaybackFailed);
         QSignalSpy finished(&sound, &TAlarmSound::PlaybackFinished);
