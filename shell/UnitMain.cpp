@@ -179,7 +179,7 @@ void TFormMain::EndWithCode(int code)
 void TFormMain::MyImgButtonCloseClick()
 {
     // Without a tray there would be no way back to a hidden window.
-    if (!TrayIcon || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayIconShown()) {
         MyImgButtonMinimizeClick();
         return;
     }
@@ -237,7 +237,7 @@ void TFormMain::ShowAfterStart()
 {
     if (showAtStart_)
         show();
-    else if (!QSystemTrayIcon::isSystemTrayAvailable())
+    else if (!TrayIconShown())
         showMinimized();
 }
 
