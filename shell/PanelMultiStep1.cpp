@@ -212,12 +212,12 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
     ActAsDialog(MyImgButtonMultiStep1Next, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
 }
 
-void TPanelMultiStep1::FocusFirstField()
+void TPanelMultiStep1::FocusFirstField(Qt::FocusReason reason)
 {
     // In a group of choices the focus goes to the one chosen, as the arrow keys leave it.
     TMyRadioButton* chosen =
         MyRadioButtonMultiStep1Single->Checked() ? MyRadioButtonMultiStep1Single : MyRadioButtonMultiStep1Multi;
-    chosen->setFocus(Qt::OtherFocusReason);
+    chosen->setFocus(reason);
 }
 
 void TPanelMultiStep1::ApplyTexts()

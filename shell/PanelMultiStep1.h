@@ -36,7 +36,7 @@ public:
     // The texts that code composes from the run-time table.
     void ApplyTexts();
     // Where the keyboard starts on this page: the choice of a one-time or a repeating task.
-    void FocusFirstField();
+    void FocusFirstField(Qt::FocusReason reason);
 
     QLabel* RzLabelMultiStep1Title = nullptr;
     QLabel* RzLabelMultiStep1Info = nullptr;

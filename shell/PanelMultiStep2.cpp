@@ -122,9 +122,9 @@ void TPanelMultiStep2::ApplyTexts()
     ShowPastNote();
 }
 
-void TPanelMultiStep2::FocusFirstField()
+void TPanelMultiStep2::FocusFirstField(Qt::FocusReason reason)
 {
-    MyCheckBoxMultiStep2TypeVisual->setFocus(Qt::OtherFocusReason);
+    MyCheckBoxMultiStep2TypeVisual->setFocus(reason);
 }
 
 void TPanelMultiStep2::NoteMomentPassed(bool passed)

@@ -40,7 +40,7 @@ public:
     // The title was refused: select it whole for retyping.
     void RetypeTitle();
     // Where the keyboard starts on this page: the first way of reminding.
-    void FocusFirstField();
+    void FocusFirstField(Qt::FocusReason reason);
     // Whether the one-time moment chosen on step 1 has passed already; the page then says what
     // will become of the reminder, as the catch-up box decides.
     void NoteMomentPassed(bool passed);

@@ -21,7 +21,7 @@ void TFormMain::MyImgButtonMultiAddClick()
     RzPanelMultiStep1->Preset(Now().local);
     RzPanelMultiStep2->Preset(Text(20));
     ShowPanel(RzPanelMultiStep1);
-    RzPanelMultiStep1->FocusFirstField();
+    RzPanelMultiStep1->FocusFirstField(PageFocusReason());
 }
 
 void TFormMain::MyImgButtonMultiEditClick()
@@ -40,13 +40,13 @@ void TFormMain::MyImgButtonMultiEditClick()
         RzPanelMultiStep2->Load(EditingTask, values);
     }
     ShowPanel(RzPanelMultiStep1);
-    RzPanelMultiStep1->FocusFirstField();
+    RzPanelMultiStep1->FocusFirstField(PageFocusReason());
 }
 
 void TFormMain::MyImgButtonMultiStep1CancelClick()
 {
     ShowPanel(RzPanelMulti);
-    RzPanelMulti->RzListViewMulti->setFocus(Qt::OtherFocusReason);
+    RzPanelMulti->RzListViewMulti->setFocus(PageFocusReason());
 }
 
 void TFormMain::MyImgButtonMultiStep1NextClick()
@@ -59,13 +59,13 @@ void TFormMain::MyImgButtonMultiStep1NextClick()
     const TaskSchedule once{.Type = 0, .SingleDate = values.SingleDate, .SingleTime = values.SingleTime};
     RzPanelMultiStep2->NoteMomentPassed(values.Type == 0 && NextExecAfter(once, now) < now);
     ShowPanel(RzPanelMultiStep2);
-    RzPanelMultiStep2->FocusFirstField();
+    RzPanelMultiStep2->FocusFirstField(PageFocusReason());
 }
 
 void TFormMain::MyImgButtonMultiStep2BackClick()
 {
     ShowPanel(RzPanelMultiStep1);
-    RzPanelMultiStep1->FocusFirstField();
+    RzPanelMultiStep1->FocusFirstField(PageFocusReason());
 }
 
 void TFormMain::MyImgButtonMultiStep2FinishClick()
@@ -91,7 +91,7 @@ void TFormMain::MyImgButtonMultiStep2FinishClick()
         RzPanelMulti->RemoveTaskRow(EditingTask);
     RzPanelMulti->AddTaskRow(title, saved.nextExec, saved.lastExec);
     ShowPanel(RzPanelMulti);
-    RzPanelMulti->RzListViewMulti->setFocus(Qt::OtherFocusReason);
+    RzPanelMulti->RzListViewMulti->setFocus(PageFocusReason());
     TasksLeftOut.Readmit(title.toStdString());  // saved anew, it takes its turn again
     ComputeMultiExec();
 }

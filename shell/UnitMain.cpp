@@ -220,13 +220,19 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::EndOnSignals()
 {
     // The session's end (the session manager quits the application), SIGTERM or SIGHUP: an
-    // orderly exit. A session save alone is no reason to go.
+    // orderly exit. A session save alone is no reason to go. The filter also notes how the user
+    // works (PageFocusReason).
     qApp->installEventFilter(this);
     connect(new EndSignals(this), &EndSignals::EndRequested, this, [this] { TrayExitClick(); });
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Whether the user works by keys or by the mouse, for where the focus lands on a new page.
+    if (event->type() == QEvent::KeyPress)
+        lastInputByKey_ = true;
+    else if (event->type() == QEvent::MouseButtonPress)
+        lastInputByKey_ = false;
     // A quit closes every window first; ours would refuse and stay in the tray.
     if (watched == qApp && event->type() == QEvent::Quit)
         MayClose = true;

@@ -81,6 +81,12 @@ public:
 
     // Shows one of the six content panels and hides the others.
     void ShowPanel(QWidget* panel);
+    // How a page change hands the focus on: as a key would where a key made the change, so that
+    // the focus mark shows the keyboard user where they are; quietly after a click.
+    Qt::FocusReason PageFocusReason() const
+    {
+        return lastInputByKey_ ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
+    }
     QWidget* VisiblePanel() const;
     // The version label and the update picture: the update page, no tab down, and a new check.
     void RzLabelUpdateClick();
@@ -215,6 +221,7 @@ private:
     bool ending_ = false;
     int exitCode_ = 0;
     bool showAtStart_ = true;
+    bool lastInputByKey_ = false;
 
     TRunTimeTexts* ListBoxLangStrings;
     TImageList* ImageCollectionMain = nullptr;

@@ -623,15 +623,19 @@ private slots:
         QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep1);
         QCOMPARE(form->EditingTask, QString("Arzt"));
         QCOMPARE(focus(), step1()->MyRadioButtonMultiStep1Multi);  // the kind chosen
+        // Reached by keys, the new page shows where the focus is.
+        QVERIFY(step1()->MyRadioButtonMultiStep1Multi->ShowsFocusMark());
         // Enter presses "Weiter", from a choice as from a field.
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep2);
         QCOMPARE(focus(), step2()->MyCheckBoxMultiStep2TypeVisual);
+        QVERIFY(step2()->MyCheckBoxMultiStep2TypeVisual->ShowsFocusMark());
         QVERIFY(!step2()->MyCheckBoxMultiStep2TypeVisual->Checked());  // Enter is no click on it
         QTest::keyClick(focus(), Qt::Key_Space);
         QVERIFY(step2()->MyCheckBoxMultiStep2TypeVisual->Checked());
         Click(step2()->MyImgButtonMultiStep2Back);
         QCOMPARE(focus(), step1()->MyRadioButtonMultiStep1Multi);
+        QVERIFY2(!step1()->MyRadioButtonMultiStep1Multi->ShowsFocusMark(), "a click shows no focus mark");
         step1()->RzComboBoxMultiStep1MultiDay->setFocus();
         QTest::keyClick(focus(), Qt::Key_Enter);
         QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep2);
