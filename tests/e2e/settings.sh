@@ -44,21 +44,22 @@ shot english-5-settings
 problems=$(atspi unnamed "$app" label) || fail "what a screen reader cannot tell apart on the settings page:"$'\n'"$problems"
 
 echo "- German chosen from the keyboard: the whole window changes at once, the page stays"
-# From the keyboard alone: Tab to the language list (a list is read by the entry it shows).
-tab_to "$app" "$window" 'combo box "english"'
+# From the keyboard alone: Tab to the language list (a list is read by its caption).
+tab_to "$app" "$window" 'combo box "Program language"'
 # Up or Down, whichever way deutsch lies: the second key only when the first has left english
-# chosen, else it would choose english again.
+# chosen, else it would choose english again. Chosen, it renames the list in German.
 for key in Up Down; do
   xdotool key "$key"
-  wait_until 5 focus_moved_from "$app" 'combo box "english"' && break
+  wait_until 5 focus_moved_from "$app" 'combo box "Program language"' && break
 done
 wait_until 15 showing "page tab" Einstellungen || fail "choosing deutsch left the tabs in English"
 for entry in "page tab|Einmalige Aufgabe" "page tab|Aufgabenliste" "push button|Minimieren" \
   "push button|In den Infobereich schließen" "link|Horalux im Web" \
-  "check box|Bei Programmstart auf neue Version prüfen" "check box|Programmfenster minimiert starten"; do
+  "check box|Bei Programmstart auf neue Version prüfen" "check box|Programmfenster minimiert starten" \
+  "check box|Erinnerungen auch als Desktop-Benachrichtigung zeigen"; do
   showing "${entry%%|*}" "${entry#*|}" || fail "no ${entry%%|*} \"${entry#*|}\" after choosing deutsch"
 done
-showing "combo box" deutsch || fail "the settings page did not stay open with deutsch chosen"
+showing "combo box" Programmsprache || fail "the settings page did not stay open with deutsch chosen"
 wait_until 15 language_stored deutsch || fail "deutsch was not stored"
 shot deutsch-5-settings
 press "page tab" Aufgabenliste
