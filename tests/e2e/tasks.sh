@@ -70,11 +70,11 @@ has "table cell" Teepause && fail "the old row stayed"
 store query "$TASKS" | grep -q 'Teepause' && fail "the old key stayed"
 store query "$TASKS\\Kaffeepause" | grep -q "^NextExec" || fail "the renamed task was not stored"
 
-echo "- removed with the Delete key, after the question"
+echo "- removed with the Delete key, after the question, asked in German throughout"
 select_first_row
 xdotool key Delete
-wait_until 5 has "push button" Yes || fail "no question before removing: $(atspi windows "$app")"
-press "push button" Yes
+wait_until 5 has "push button" Ja || fail "no German question before removing: $(atspi windows "$app")"
+press "push button" Ja
 wait_until 5 lacks "table cell" Kaffeepause || fail "the row stayed"
 store query "$TASKS" | grep -q 'Kaffeepause' && fail "the key stayed"
 
