@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -372,8 +373,13 @@ std::optional<QByteArray> ReadRegularFile(int descriptor, const QString& fileNam
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return std::nullopt;
-    // One byte more than allowed tells a file that grew past the limit since its size was taken.
-    QByteArray bytes = file.read(TProfileFile::MaxFileSize + 1);
+    // Room for what the file holds, not for the whole limit: a buffer that large would stay in
+    // the heap long after the read. One byte more tells a file that grew since its size was
+    // taken; it is read on, up to one byte past the limit.
+    const qint64 size = std::min<qint64>(info.st_size, TProfileFile::MaxFileSize);
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size && bytes.size() <= TProfileFile::MaxFileSize)
+        bytes += file.read(TProfileFile::MaxFileSize + 1 - bytes.size());
     if (bytes.size() > TProfileFile::MaxFileSize) {
         qWarning("Horalux: %s is larger than %lld bytes and is not read as a language file", qPrintable(fileName),
                  static_cast<long long>(TProfileFile::MaxFileSize));
