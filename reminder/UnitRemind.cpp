@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -88,14 +89,15 @@ TMyImgButton* WindowButton(QWidget* parent, const char* name, int x, TImageList*
     return button;
 }
 
-// A picture of the list, drawn once for a screen of that pixel ratio.
-QPixmap Rendered(const TImageList& images, qreal ratio)
+// A picture drawn once for a screen of that pixel ratio. Nothing of the SVG is kept: the label
+// shows the pixels, and the picture never changes.
+QPixmap Rendered(const QString& fileName, QSize size, qreal ratio)
 {
-    QPixmap pixmap(images.Size() * ratio);
+    QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    images.Draw(painter, 0, 0, 0, false);
+    QSvgRenderer(fileName).render(&painter, QRectF(QPointF(0, 0), size));
     return pixmap;
 }
 
@@ -162,9 +164,6 @@ TFormRemind::~TFormRemind()
 
 void TFormRemind::CreateComponents()
 {
-    auto* background = new TImageList(QSize(400, 300), {"Hintergrund_Remind"}, ":/pictures/", this);
-    auto* symbol = new TImageList(QSize(32, 32), {"Symbol"}, ":/pictures/", this);
-    auto* logo = new TImageList(QSize(116, 31), {"Logo"}, ":/pictures/", this);
     auto* windowButtons = new TImageList(QSize(30, 22), WindowButtonPictures(), ":/pictures/", this);
     auto* checkGlyphs = new TImageList(QSize(20, 17), GlyphPictures("Check"), ":/pictures/", this);
 
@@ -173,7 +172,7 @@ void TFormRemind::CreateComponents()
     ImageRemind = new TVirtualImage(this);
     ImageRemind->setObjectName("ImageRemind");
     ImageRemind->setGeometry(0, 0, 400, 300);
-    ImageRemind->SetPicture(background, 0);
+    ImageRemind->SetPicture(":/pictures/Hintergrund_Remind.svg");
     ImageRemind->SetWindowBody(true);
     connect(ImageRemind, &TVirtualImage::mouseDown, this, &TFormRemind::ImageRemindMouseDown);
     QWidget* const area = ImageRemind;
@@ -192,13 +191,13 @@ void TFormRemind::CreateComponents()
     ImageLink = new TClickLabel(area);
     ImageLink->setObjectName("ImageLink");
     ImageLink->setGeometry(142, 258, 116, 31);
-    ImageLink->setPixmap(Rendered(*logo, ratio));
+    ImageLink->setPixmap(Rendered(":/pictures/Logo.svg", QSize(116, 31), ratio));
     ImageLink->setCursor(Qt::PointingHandCursor);
 
     ImageIcon = new QLabel(area);
     ImageIcon->setObjectName("ImageIcon");
     ImageIcon->setGeometry(345, 213, 32, 32);
-    ImageIcon->setPixmap(Rendered(*symbol, ratio));
+    ImageIcon->setPixmap(Rendered(":/pictures/Symbol.svg", QSize(32, 32), ratio));
     ImageIcon->setAccessibleName("Horalux");
 
     MyImgButtonHelp = WindowButton(area, "MyImgButtonHelp", 301, windowButtons, 0);

@@ -1,19 +1,22 @@
 #include "VirtualImage.h"
 
-#include "ImageList.h"
 #include "RoundedWindow.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace horalux {
 
 TVirtualImage::TVirtualImage(QWidget* parent) : QWidget(parent) {}
 
-void TVirtualImage::SetPicture(TImageList* images, int index)
+TVirtualImage::~TVirtualImage() = default;
+
+void TVirtualImage::SetPicture(const QString& fileName)
 {
-    images_ = images;
-    index_ = index;
+    picture_ = std::make_unique<QSvgRenderer>(fileName);
+    if (!picture_->isValid())
+        qWarning("Horalux: picture %s can't be read", qPrintable(fileName));
     update();
 }
 
@@ -25,10 +28,10 @@ void TVirtualImage::mousePressEvent(QMouseEvent* event)
 
 void TVirtualImage::paintEvent(QPaintEvent*)
 {
-    if (!images_)
+    if (!picture_ || !picture_->isValid())
         return;
     QPainter painter(this);
-    images_->Draw(painter, 0, 0, index_, false);
+    picture_->render(&painter, rect());
     if (windowBody_)
         TRoundedWindow::ClearCorners(painter, *this);
 }
