@@ -4,14 +4,19 @@
 # the pages no other process can share; private clean, mostly library pages only this process
 # maps). Cases: horalux's first start on an empty store (no version check), a later start with the
 # check on (the default) against a local HTTPS server, the same with 1,000 full daily tasks, the
-# reminder of the countdown, and the bare window. Reports medians; never fails on a figure.
-# Usage: tests/bench/startup.sh [BIN] [RUNS]
+# reminder of the countdown (and the one of BEFORE, a folder of programs built before a change, in
+# the same run), and the bare window. Reports medians; never fails on a figure.
+# Usage: tests/bench/startup.sh [BIN] [RUNS] [BEFORE]
 BIN=${1:-}
 RUNS=${2:-5}
+BEFORE=${3:-}
 . "$(dirname "$0")/../support/harness.sh"
 . "$(dirname "$0")/../support/update_server.sh"
 
 [ -x "$BIN/bare_window" ] || fail "no bare_window in $BIN: build it first"
+# A program just built is still dirty in the file cache until it is written back, and its pages
+# would count as its own memory.
+sync
 SETTLE_S=5
 
 # A server that offers an older version: the check runs to its end and announces nothing.
@@ -82,4 +87,5 @@ report "horalux, 1,000 daily tasks" later_start "$BIN/horalux-test-updates"
 
 store add "$ROOT\\Single" Text string "Versichertenkarte und Überweisung mitnehmen."
 report "reminder /single" later_start "$BIN/reminder" /single
+[ -z "$BEFORE" ] || report "reminder /single, before" later_start "$BEFORE/reminder" /single
 report "bare Qt window, one label" later_start "$BIN/bare_window"
