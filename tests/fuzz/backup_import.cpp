@@ -8,6 +8,7 @@
 #include "StoreError.h"
 #include "ValueText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -137,8 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         imported = true;
     } catch (const BackupFormatError&) {
     }
-    // Any other error, a store error included, is a backup that reads but cannot be taken.
-    FUZZ_CHECK(imported == parsed.has_value(), "import takes exactly the backups that read");
+    // Any other error, a store error included, is a backup that reads but cannot be taken. A task
+    // title the reminder could not be handed is refused although the backup reads.
+    const bool carried = parsed && std::all_of(parsed->begin(), parsed->end(), [](const BackupKey& key) {
+        return RefusedTaskTitle(key.path).empty();
+    });
+    FUZZ_CHECK(imported == carried, "import takes exactly the backups that read, with titles a reminder can carry");
     if (!imported) {
         FUZZ_CHECK(scratch.Count("keys") == 0 && scratch.Count("vals") == 0, "a backup refused leaves nothing");
     } else {
