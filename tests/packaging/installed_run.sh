@@ -45,7 +45,8 @@ shot "$window" 1-german
 
 echo "- English chosen in the settings from the keyboard"
 atspi press "$app" "page tab" Einstellungen >/dev/null || fail "no settings tab"
-tab_to "$app" "$window" 'combo box "deutsch"'
+# The language list is read by its caption.
+tab_to "$app" "$window" 'combo box "Programmsprache"'
 xdotool key Down
 wait_until 5 showing "page tab" Settings || fail "choosing english left the window in German"
 store query "$ROOT" | grep -q "^Language	string	english\$" || fail "english was not stored"
