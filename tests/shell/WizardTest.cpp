@@ -439,12 +439,12 @@ private slots:
         TaskValues once = Weekly("Rezept");
         once.Type = 0;
         once.TypeMulti = RepeatKind::Yearly;
-        once.Soundfile = "/home/anna/wecker.mp3";
+        once.Soundfile = "/srv/users/anna/wecker.mp3";
         StoreTask("Arzt", once);
         Start();
         Edit("Arzt");
         QVERIFY(!step2()->MyCheckBoxMultiStep2Fetch->Checked());
-        QCOMPARE(form->AudioFile, QString("/home/anna/wecker.mp3"));
+        QCOMPARE(form->AudioFile, QString("/srv/users/anna/wecker.mp3"));
         Click(step1()->MyImgButtonMultiStep1Cancel);
 
         Click(form->RzPanelMulti->MyImgButtonMultiAdd);
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(step2()->RzMemoMultiStep2SettingsText->toPlainText().isEmpty());
         // Kept from the last use, as the user's own sound file is.
         QVERIFY(!step2()->MyCheckBoxMultiStep2Fetch->Checked());
-        QCOMPARE(form->AudioFile, QString("/home/anna/wecker.mp3"));
+        QCOMPARE(form->AudioFile, QString("/srv/users/anna/wecker.mp3"));
     }
 
     void FinishReplacesTheEditedTaskEvenWhenTheListChangedMeanwhile()
