@@ -8,10 +8,49 @@ namespace horalux {
 // The numbered texts that code shows at run time (messages, list rows, menus). They live on the
 // main window as the component "ListBoxLangStrings" with the string list "Items", so a language
 // file translates them by the keys "ListBoxLangStrings_Items[N]" like any other text of the
-// window. Code reads text N after the translation has run, never from a copy.
-// The lines after the crash texts, by what they say. They were added after the first 49, whose
-// numbers language files have used for long, so they keep those numbers free.
-enum TFaultText : int {
+// window. Code reads text N after the translation has run, never from a copy, and names it by
+// what it says: the numbers are the language files' and never change.
+enum TRunTimeText : int {
+    txReminderTextCaption = 0,  // "Erinnerungstext:"
+    txReminderTextLimit = 1,    // "(max. 250 Zeichen)"
+    txClockLeftButton = 2,      // the time editors' hint, in four lines
+    txClockHourHand = 3,
+    txClockRightButton = 4,
+    txClockMinuteHand = 5,
+    txFileNotReplaced = 6,      // a left-over download that cannot be removed; its file follows
+    txDisabled = 7,             // a task's next run when it has none
+    txFailed = 8,               // the available version when the check failed
+    txVersionUnknown = 9,
+    txNewVersion = 10,          // the bottom bar's label and the balloon's title
+    txNewerVersionBalloon = 11,
+    txNewerVersion = 12,
+    txNoNewerVersion = 13,
+    txDownloadFailed = 14,
+    txDownload = 15,            // the update button while no download runs
+    txKilobytesOf = 16,         // the download's progress: "<n>" txKilobytesOf "<size>" txDownloaded
+    txDownloaded = 17,
+    txVersionPrefix = 18,       // the bottom bar's label before the installed version
+    txNotRunYet = 19,           // a task's last run before its first
+    txUntitled = 20,            // a new task's title
+    txMinimizedTitle = 21,      // the first close to the tray: a balloon of three lines
+    txMinimizedToTray = 22,
+    txExitFromTray = 23,
+    txDeleteTask = 24,          // the question, the title, then txDeleteForGood
+    txDeleteForGood = 25,
+    txTitleTaken = 26,
+    txChooseOtherTitle = 27,
+    txCancel = 28,              // the update button while a download runs
+    txChecking = 29,
+    txColumnTitle = 30,         // the task list's columns
+    txColumnNextExec = 31,
+    txColumnLastExec = 32,
+    txTrayShow = 33,            // the tray menu
+    txTrayExit = 34,
+    txOwnSoundFile = 35,        // the sound lists' last entry
+    txCrashFirst = 39,          // the crash handler's ten texts, 39 to 48
+    txCrashLast = 48,
+    // The lines after the crash texts. They were added after the first 49, whose numbers language
+    // files have used for long, so they keep those numbers free.
     txChannelDeaf = 49,       // no messages from other programs can arrive
     txTaskUnreadable = 50,    // %1 task title, %2 why
     txTasksUnreadable = 51,   // %1 why
