@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "SoundChooser.h"
 #include "Dispatch.h"
+#include "PageServices.h"
 #include "WallClock.h"
 
 #include <QWidget>
@@ -39,7 +40,7 @@ struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
 // and runs start-up, hiding to the tray and the way out.
-class TFormMain : public QWidget {
+class TFormMain : public QWidget, public TTexts, public TGuard {
     Q_OBJECT
 public:
     TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget* parent = nullptr);
@@ -61,14 +62,14 @@ public:
     // message from another program, no countdown, no task.
     void AbandonStartUp();
 
-    QString Text(int number) const;
+    QString Text(int number) const override;
     // How the time editors' clock face is used (texts 2 to 5), their tool tip.
-    QString ClockFaceHint() const;
+    QString ClockFaceHint() const override;
     // "Datei: <the store's file>" in the program's language, the last line of a store fault.
     QString StoreFileLine() const;
     // What an error tells the user: a store error in the program language (StoreFaultText), any
     // other as it describes itself.
-    QString FaultText(const std::exception& error) const;
+    QString FaultText(const std::exception& error) const override;
 
     void TrayShowClick();
     void TrayExitClick();
@@ -125,14 +126,8 @@ public:
     // read a window. True when nothing was left unsaved.
     bool SaveWaitingWrites(int storeWaitMs);
 
-    // Runs an event handler so that no exception leaves it: what went wrong is reported and the
-    // program runs on. Every handler that can touch the store runs this way.
-    void RunGuarded(const std::function<void()>& handler);
-    // The handler as a slot that runs guarded.
-    auto Guarded(std::function<void()> handler)
-    {
-        return [this, handler = std::move(handler)] { RunGuarded(handler); };
-    }
+    // What went wrong in a handler is reported as a fault.
+    void RunGuarded(const std::function<void()>& handler) override;
 
     // Whether the tray icon is on show in a tray that the desktop has: a StatusNotifierItem host
     // (its balloons come as desktop notifications) or, on X11, an XEmbed tray.
