@@ -47,7 +47,8 @@ enum TRunTimeText : int {
     txTrayShow = 33,            // the tray menu
     txTrayExit = 34,
     txOwnSoundFile = 35,        // the sound lists' last entry
-    txCrashFirst = 39,          // the crash handler's ten texts, 39 to 48
+    txCrashTitle = 39,          // the crash handler's ten texts, txCrashTitle to txCrashLast,
+    txCrashOccurred = 40,       // of which the window's note on new crash reports uses two
     txCrashLast = 48,
     // The lines after the crash texts. They were added after the first 49, whose numbers language
     // files have used for long, so they keep those numbers free.
