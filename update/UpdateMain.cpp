@@ -80,10 +80,12 @@ void Download(THTTPGet& installer, THTTPGet& signature, const QByteArray& key)
         End(UpdateLines::Failed, 1);
     };
     const auto judge = [&signature, fail](qint64 size) {
-        if (size <= SmallestInstaller)
+        if (size <= SmallestInstaller) {
             fail();
-        else
+        } else {
+            Say(UpdateLines::Verifying);
             signature.GetString();
+        }
     };
     QObject::connect(&installer, &THTTPGet::Progress, [](qint64 total, qint64 readed) {
         Say(UpdateLines::Progress + ' ' + QByteArray::number(readed) + ' ' + QByteArray::number(total));

@@ -92,6 +92,8 @@ void TUpdateTransfer::ReadLines()
         if (const auto progress = After(line, UpdateLines::Progress)) {
             const QList<QByteArray> numbers = progress->split(' ');
             emit Progress(numbers.value(1).toLongLong(), numbers.value(0).toLongLong());
+        } else if (line == UpdateLines::Verifying) {
+            emit Verifying();
         } else if (const auto version = After(line, UpdateLines::Version)) {
             netVersion_ = QString::fromUtf8(*version);
         } else if (const auto size = After(line, UpdateLines::Size)) {
@@ -119,7 +121,9 @@ void TUpdateTransfer::Ended()
     if (!downloading_) {
         if (outcome == UpdateLines::Checked)
             emit Checked(netVersion_, netVersionSize_);
-        else if (outcome != UpdateLines::Offline)
+        else if (outcome == UpdateLines::Offline)
+            emit Offline();
+        else
             emit CheckFailed();
     } else if (outcome == UpdateLines::Verified) {
         emit Verified();

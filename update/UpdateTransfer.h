@@ -26,11 +26,12 @@ public:
     void SetAnswerTimeout(int milliseconds) { answerTimeoutMs_ = milliseconds; }
 
     // Reads the version file at `url`: Checked, or CheckFailed when no usable answer came. With
-    // `unlessOffline`, nothing at all when the system says that it is offline.
+    // `unlessOffline`, Offline when the system says that it is offline, and nothing is asked.
     void Check(const QString& url, bool unlessOffline = false);
     // Downloads the installer at `url` into `file`, at most `limit` bytes, and its signature at
-    // `signatureUrl`: Progress while it comes, then Verified when the signature holds for `key`;
-    // Unwritable when the file could not even be made; DownloadFailed otherwise, the file gone.
+    // `signatureUrl`: Progress while it comes, Verifying once it is there and its signature is
+    // asked for, then Verified when the signature holds for `key`; Unwritable when the file could
+    // not even be made; DownloadFailed otherwise, the file gone.
     void Download(const QString& url, const QString& signatureUrl, const QString& file, qint64 limit,
                   const QByteArray& key);
     // Stops the work under way, silently; when it returns, nothing more is written.
@@ -40,7 +41,9 @@ public:
 signals:
     void Checked(const QString& netVersion, const QString& netVersionSize);
     void CheckFailed();
+    void Offline();
     void Progress(qint64 totalSize, qint64 readed);
+    void Verifying();
     void Verified();
     void Unwritable();
     void DownloadFailed();

@@ -169,6 +169,9 @@ public:
         return script;
     }
 
+    // What a stand-in installer was started with, one argument a line; empty while it was not.
+    static QByteArray StandInArguments(const QString& recordFile) { return ReadFile(recordFile); }
+
 private:
     QString Materials(const QString& name = {}) const
     {
