@@ -26,16 +26,8 @@ bool SingleFires(RealMs due, const Moment& now, bool fetch)
 
 SingleAlerts ReadSingleAlerts()
 {
-    SingleAlerts alerts;
-    RegistryStore single;
-    if (!single.OpenKeyReadOnly(keys::Single))
-        return alerts;
-    const auto isTrue = [&](std::string_view name) { return single.ValueExists(name) && single.ReadBool(name); };
-    alerts.fetch = !single.ValueExists(SingleTaskRecord::Fetch) || single.ReadBool(SingleTaskRecord::Fetch);
-    alerts.visual = isTrue(SingleTaskRecord::Visual);
-    if (isTrue(SingleTaskRecord::Acustic) && single.ValueExists(SingleTaskRecord::Soundfile))
-        alerts.soundfile = single.ReadString(SingleTaskRecord::Soundfile);
-    return alerts;
+    const std::optional<SingleTaskRecord> single = SingleTaskRecord::Read();
+    return single ? single->Alerts() : SingleAlerts{};
 }
 
 void FireSingleTask(RealMs due, const Moment& now, const SingleAlerts& started, DispatchActions& actions,
@@ -61,9 +53,18 @@ void FireSingleTask(RealMs due, const Moment& now, const SingleAlerts& started, 
 
 void ResetSingleExec()
 {
-    RegistryStore single;
-    single.OpenKey(keys::Single, true);
-    single.WriteDateTime(SingleTaskRecord::Exec, 0);
+    SingleTaskRecord reset;
+    reset.exec = 0;
+    reset.Write();
+}
+
+void SnoozeSingleTask(TDateTime at, int minutes)
+{
+    SingleTaskRecord snoozed;
+    snoozed.exec = at;
+    snoozed.minutes = minutes;
+    snoozed.type = static_cast<std::int32_t>(SingleType::Minutes);
+    RegistryStore::WriteAtomically([&] { snoozed.Write(); });
 }
 
 }  // namespace horalux

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "DateTime.h"
+#include "SingleTaskRecord.h"
 #include "WallClock.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace horalux {
 
@@ -23,14 +22,7 @@ Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, cons
 // when it may be caught up.
 bool SingleFires(RealMs due, const Moment& now, bool fetch);
 
-// What the countdown does when it is due.
-struct SingleAlerts {
-    bool fetch = true;  // caught up when late; a missing "Fetch" counts as true
-    bool visual = false;
-    std::optional<std::string> soundfile;  // the "Soundfile" to play; empty when "Acustic" is off
-};
-
-// The alerts as key Single holds them.
+// The alerts as key Single holds them; the defaults when there is no such key.
 SingleAlerts ReadSingleAlerts();
 
 // The countdown due at `due` has been found due at `now`. Writes "Exec" = 0 and then, when
@@ -44,5 +36,8 @@ void FireSingleTask(RealMs due, const Moment& now, const SingleAlerts& started, 
 
 // Writes "Exec" = 0: the countdown is over or stopped.
 void ResetSingleExec();
+
+// The reminder's snooze of the countdown: due at `at`, given as `minutes` from now.
+void SnoozeSingleTask(TDateTime at, int minutes);
 
 }  // namespace horalux

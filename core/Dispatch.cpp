@@ -36,14 +36,9 @@ std::string Folded(std::string_view title)
     return FoldCase(title);
 }
 
-bool IsTrue(RegistryStore& store, std::string_view name)
+bool IsOneTime(const TaskRecord& task)
 {
-    return store.ValueExists(name) && store.ReadBool(name);
-}
-
-bool IsOneTime(RegistryStore& task)
-{
-    return task.ReadInteger(TaskRecord::Type) == 0;
+    return task.type.Required() == 0;
 }
 
 // The next run after firing or passing over: 0 for a one-time task, else the next of its kind.
@@ -56,11 +51,9 @@ TDateTime NextRunAfter(bool oneTime, const std::string& title, TDateTime now)
 bool StillOurs(const ScheduleChange& change)
 {
     try {
-        RegistryStore task;
-        if (!task.OpenKeyReadOnly(keys::TaskKey(change.title)) || !task.ValueExists(TaskRecord::NextExec))
-            return false;
-        const TDateTime next = task.ReadDateTime(TaskRecord::NextExec);
-        return next == change.dueWas || next == change.nextExec;
+        const std::optional<TaskRecord> task = TaskRecord::Read(change.title);
+        const std::optional<TDateTime> next = task ? task->nextExec.IfReadable() : std::nullopt;
+        return next && (*next == change.dueWas || *next == change.nextExec);
     } catch (const StoreError&) {
         return false;  // broken meanwhile: the scan meets it and leaves it out
     }
@@ -76,12 +69,11 @@ void Schedule(const ScheduleChange& change, PendingWrites& pending, DispatchActi
 void PassOver(const std::string& title, TDateTime dueWas, const Moment& now, DispatchActions& actions,
               PendingWrites& pending)
 {
-    RegistryStore task;
-    if (!task.OpenKeyReadOnly(keys::TaskKey(title)))
+    const std::optional<TaskRecord> task = TaskRecord::Read(title);
+    if (!task)
         return;
-    const bool oneTime = IsOneTime(task);
-    const bool remove = oneTime && IsTrue(task, TaskRecord::SingleDelete);
-    task.CloseKey();
+    const bool oneTime = IsOneTime(*task);
+    const bool remove = oneTime && task->singleDelete.Or(false);
     Schedule({title, dueWas, NextRunAfter(oneTime, title, now.local), 0, remove}, pending, actions);
     actions.RefreshTaskView(title);
 }
@@ -154,15 +146,14 @@ void SaveSchedule(const ScheduleChange& change)
     RegistryStore::WriteAtomically([&] {
         if (!StillOurs(change))
             return;
-        RegistryStore task;
-        if (!task.OpenKey(keys::TaskKey(change.title), false))
-            return;  // deleted meanwhile
-        task.WriteDateTime(TaskRecord::NextExec, change.nextExec);
+        TaskRecord task;
+        task.nextExec = change.nextExec;
         if (change.lastExec != 0)
-            task.WriteDateTime(TaskRecord::LastExec, change.lastExec);
-        task.CloseKey();
+            task.lastExec = change.lastExec;
+        if (!task.Write(change.title, true))
+            return;  // deleted meanwhile
         if (change.deleteKey)
-            task.DeleteKey(keys::TaskKey(change.title));
+            TaskRecord::Delete(change.title);
     });
 }
 
@@ -191,16 +182,15 @@ EarliestResult FindEarliestNextExec(const PendingWrites& pending, const LeftOutT
 void ExecuteTask(const std::string& title, TDateTime dueWas, const Moment& now, DispatchActions& actions,
                  PendingWrites& pending)
 {
-    RegistryStore task;
-    if (!task.OpenKeyReadOnly(keys::TaskKey(title)))
+    const std::optional<TaskRecord> task = TaskRecord::Read(title);
+    if (!task)
         return;
-    const bool oneTime = IsOneTime(task);
-    const bool remove = oneTime && IsTrue(task, TaskRecord::SingleDelete);
-    const bool visual = IsTrue(task, TaskRecord::Visual);
+    const bool oneTime = IsOneTime(*task);
+    const bool remove = oneTime && task->singleDelete.Or(false);
+    const bool visual = task->visual.Or(false);
     std::optional<std::string> soundfile;
-    if (IsTrue(task, TaskRecord::Acustic) && task.ValueExists(TaskRecord::Soundfile))
-        soundfile = task.ReadString(TaskRecord::Soundfile);
-    task.CloseKey();
+    if (task->acustic.Or(false))
+        soundfile = task->soundfile.Optional();
 
     // Written before anything sounds: a reminder whose next run cannot be saved must not go off
     // again at the next tick, and the reminder program finds the task as it now stands.
@@ -234,14 +224,13 @@ void ScanDueTasks(const Moment& now, DispatchActions& actions, PendingWrites& pe
             TDateTime due = RegistryStore::DateTimeOf(*entry.value, keys::TaskKey(title));
             if (due <= 0 || due > now.local)
                 continue;
-            RegistryStore task;
-            if (!task.OpenKeyReadOnly(keys::TaskKey(title)))
+            const std::optional<TaskRecord> task = TaskRecord::Read(title);
+            if (!task)
                 continue;  // deleted meanwhile
-            const bool hasNext = task.ValueExists(TaskRecord::NextExec);
-            due = hasNext ? task.ReadDateTime(TaskRecord::NextExec) : 0;
-            const bool fetch = IsTrue(task, TaskRecord::Fetch);
-            task.CloseKey();
-            switch (DecideDue(hasNext, due, fetch, now)) {
+            const std::optional<TDateTime> next = task->nextExec.Optional();
+            due = next.value_or(0);
+            const bool fetch = task->fetch.Or(false);
+            switch (DecideDue(next.has_value(), due, fetch, now)) {
             case DueAction::NotDue: break;
             case DueAction::Fire: ExecuteTask(title, due, now, actions, pending); break;
             case DueAction::PassOver: PassOver(title, due, now, actions, pending); break;

@@ -1,7 +1,8 @@
 #include "NextExec.h"
 
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "TaskRecord.h"
+
+#include <optional>
 
 namespace horalux {
 
@@ -162,47 +163,10 @@ TDateTime NextExecAfter(const TaskSchedule& schedule, TDateTime now)
     return IsInDateRange(next) ? next : 0;
 }
 
-TaskSchedule ReadTaskSchedule(RegistryStore& store)
-{
-    TaskSchedule schedule;
-    schedule.Type = store.ReadInteger(TaskRecord::Type);
-    if (schedule.Type == 0) {
-        schedule.SingleDate = store.ReadDate(TaskRecord::SingleDate);
-        schedule.SingleTime = store.ReadTime(TaskRecord::SingleTime);
-        return schedule;
-    }
-    schedule.MultiTime = store.ReadTime(TaskRecord::MultiTime);
-    schedule.TypeMulti = store.ReadInteger(TaskRecord::TypeMulti);
-    // Each kind reads only its own values, so a task is never refused for lacking the values of
-    // a kind it is not.
-    switch (schedule.TypeMulti) {
-    case RepeatKind::Weekly:
-        schedule.MultiDay = store.ReadInteger(TaskRecord::MultiDay);
-        break;
-    case RepeatKind::WeekdayRange:
-        schedule.MultiDays1 = store.ReadInteger(TaskRecord::MultiDays1);
-        schedule.MultiDays2 = store.ReadInteger(TaskRecord::MultiDays2);
-        break;
-    case RepeatKind::Monthly:
-        schedule.MultiMonthly = store.ReadInteger(TaskRecord::MultiMonthly);
-        break;
-    case RepeatKind::Yearly:
-        schedule.MultiYearly = store.ReadDate(TaskRecord::MultiYearly);
-        break;
-    default:
-        break;
-    }
-    return schedule;
-}
-
 TDateTime CalcNextExec(std::string_view title, TDateTime now)
 {
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::TaskKey(title)))
-        return 0;
-    const TaskSchedule schedule = ReadTaskSchedule(store);
-    store.CloseKey();
-    return NextExecAfter(schedule, now);
+    const std::optional<TaskRecord> task = TaskRecord::Read(title);
+    return task ? NextExecAfter(task->Schedule(), now) : 0;
 }
 
 }  // namespace horalux

@@ -8,8 +8,6 @@
 
 namespace horalux {
 
-class RegistryStore;
-
 // The codes of "TypeMulti".
 namespace RepeatKind {
 inline constexpr std::int32_t Daily = 0;
@@ -23,7 +21,7 @@ inline constexpr std::int32_t Yearly = 4;
 inline constexpr std::int32_t MonthlyOnLastDay = 31;
 
 // The stored rule of one task, as the values of its key hold it. Only the values that its kind
-// names are read from the store; the others keep these defaults.
+// names are taken from the store; the others keep these defaults.
 struct TaskSchedule {
     std::int32_t Type = 0;          // 0 = one-time task, anything else repeats
     std::int32_t TypeMulti = 0;     // a RepeatKind
@@ -49,14 +47,10 @@ std::array<bool, 7> FillWeekDaysArray(int first, int last);
 // no such moment up to the end of the year 9999, the last the store holds.
 TDateTime NextExecAfter(const TaskSchedule& schedule, TDateTime now);
 
-// The rule stored in `store`'s open task key. Each kind reads only the values it names; a
-// missing value or one of another kind throws StoreError naming it, as every required read does.
-TaskSchedule ReadTaskSchedule(RegistryStore& store);
-
-// The next due moment of the task with this title, read through a store object of its own that
-// opens the task key read-only, so a caller still holding the key open for writing is served the
-// values it has just written. 0 when the task does not exist. Writes nothing; store errors pass
-// through to the caller.
+// The next due moment of the task with this title, by the rule its record holds
+// (TaskRecord::Schedule), read through a store object of its own that opens the task key
+// read-only, so a caller still holding the key open for writing is served the values it has just
+// written. 0 when the task does not exist. Writes nothing; store errors pass through to the caller.
 TDateTime CalcNextExec(std::string_view title, TDateTime now);
 
 }  // namespace horalux

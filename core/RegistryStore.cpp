@@ -423,14 +423,22 @@ StoreValue RegistryStore::ReadRequired(std::string_view name, ValueKind kind)
     Db();
     Query q(StoreDatabase::ReadValue);
     q.Bind(1, folded_).Bind(2, Folded(name));
-    if (!q.Next())
-        throw StoreError(StoreFault::ValueMissing, "required value is missing", current_, std::string(name));
-    StoreValue value = q.Value(std::string(name), 0);
-    if (value.kind != kind)
-        throw StoreError(StoreFault::WrongKind, std::string("value holds ") + KindName(value.kind) + " where " + KindName(kind) +
+    std::optional<StoreValue> value;
+    if (q.Next())
+        value = q.Value(std::string(name), 0);
+    return Required(value ? &*value : nullptr, kind, current_, name);
+}
+
+const StoreValue& RegistryStore::Required(const StoreValue* value, ValueKind kind, std::string_view key,
+                                          std::string_view name)
+{
+    if (!value)
+        throw StoreError(StoreFault::ValueMissing, "required value is missing", std::string(key), std::string(name));
+    if (value->kind != kind)
+        throw StoreError(StoreFault::WrongKind, std::string("value holds ") + KindName(value->kind) + " where " + KindName(kind) +
                              " was expected",
-                         current_, std::string(name));
-    return value;
+                         std::string(key), std::string(name));
+    return *value;
 }
 
 std::string RegistryStore::ReadString(std::string_view name)

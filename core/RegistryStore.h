@@ -124,6 +124,10 @@ public:
     // The date-time held by `value` of key `key`; a store error unless it is 8 bytes of binary
     // holding a moment of the years 1 to 9999.
     static TDateTime DateTimeOf(const StoreValue& value, std::string_view key);
+    // `value`, the value `name` of key `key` as found (null: not there), as a required read takes
+    // it: a store error when it is missing or of another kind than `kind`.
+    static const StoreValue& Required(const StoreValue* value, ValueKind kind, std::string_view key,
+                                      std::string_view name);
 
 private:
     // The connection, joined on first use so that a store object that is never used does not

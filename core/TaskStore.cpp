@@ -2,73 +2,11 @@
 
 #include "NextExec.h"
 #include "RegistryStore.h"
-#include "StoreError.h"
 #include "StoreKeys.h"
 
 #include <stdexcept>
 
 namespace horalux {
-
-TaskValues ReadTaskValues(RegistryStore& store)
-{
-    TaskValues values;
-    values.Text = store.ReadString(TaskRecord::Text);
-    values.Fetch = store.ReadBool(TaskRecord::Fetch);
-    values.Visual = store.ReadBool(TaskRecord::Visual);
-    values.Acustic = store.ReadBool(TaskRecord::Acustic);
-    values.Soundfile = store.ReadString(TaskRecord::Soundfile);
-    values.Type = store.ReadInteger(TaskRecord::Type);
-    values.TypeMulti = store.ReadInteger(TaskRecord::TypeMulti);
-    values.SingleDate = store.ReadDate(TaskRecord::SingleDate);
-    values.SingleTime = store.ReadTime(TaskRecord::SingleTime);
-    // Tasks from before the delete box existed lack it; they were never deleted after firing.
-    values.SingleDelete = store.ValueExists(TaskRecord::SingleDelete) && store.ReadBool(TaskRecord::SingleDelete);
-    values.MultiTime = store.ReadTime(TaskRecord::MultiTime);
-    values.MultiDay = store.ReadInteger(TaskRecord::MultiDay);
-    values.MultiDays1 = store.ReadInteger(TaskRecord::MultiDays1);
-    values.MultiDays2 = store.ReadInteger(TaskRecord::MultiDays2);
-    values.MultiMonthly = store.ReadInteger(TaskRecord::MultiMonthly);
-    values.MultiYearly = store.ReadDate(TaskRecord::MultiYearly);
-    return values;
-}
-
-namespace {
-
-void WriteTaskValues(RegistryStore& store, const TaskValues& values)
-{
-    store.WriteString(TaskRecord::Text, values.Text);
-    store.WriteBool(TaskRecord::Fetch, values.Fetch);
-    store.WriteBool(TaskRecord::Visual, values.Visual);
-    store.WriteBool(TaskRecord::Acustic, values.Acustic);
-    store.WriteString(TaskRecord::Soundfile, values.Soundfile);
-    store.WriteInteger(TaskRecord::Type, values.Type);
-    if (values.TypeMulti)
-        store.WriteInteger(TaskRecord::TypeMulti, *values.TypeMulti);
-    store.WriteDate(TaskRecord::SingleDate, values.SingleDate);
-    store.WriteTime(TaskRecord::SingleTime, values.SingleTime);
-    store.WriteBool(TaskRecord::SingleDelete, values.SingleDelete);
-    store.WriteTime(TaskRecord::MultiTime, values.MultiTime);
-    store.WriteInteger(TaskRecord::MultiDay, values.MultiDay);
-    store.WriteInteger(TaskRecord::MultiDays1, values.MultiDays1);
-    store.WriteInteger(TaskRecord::MultiDays2, values.MultiDays2);
-    store.WriteInteger(TaskRecord::MultiMonthly, values.MultiMonthly);
-    store.WriteDate(TaskRecord::MultiYearly, values.MultiYearly);
-}
-
-// The last run of the task `title`; none when it never ran, is gone, or the value cannot be read
-// (a broken moment is no history worth keeping).
-std::optional<TDateTime> ReadLastExec(RegistryStore& store, std::string_view title)
-{
-    if (!store.OpenKey(keys::TaskKey(title), false) || !store.ValueExists(TaskRecord::LastExec))
-        return std::nullopt;
-    try {
-        return store.ReadDateTime(TaskRecord::LastExec);
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
 
 SaveResult SaveTask(std::string_view title, std::string_view replacing, const TaskValues& values, TDateTime now)
 {
@@ -86,21 +24,44 @@ SaveResult SaveTask(std::string_view title, std::string_view replacing, const Ta
         if ((replacing.empty() || renamed) && store.KeyExists(keys::TaskKey(title)))
             return;
         if (!replacing.empty()) {
-            // When the task last reminded is its history, whatever it is called now.
-            result.lastExec = ReadLastExec(store, replacing);
-            store.DeleteKey(keys::TaskKey(replacing));
+            // When the task last reminded is its history, whatever it is called now; a broken
+            // moment is no history worth keeping.
+            if (const auto old = TaskRecord::Read(replacing))
+                result.lastExec = old->lastExec.IfReadable();
+            TaskRecord::Delete(replacing);
         }
-        store.OpenKey(keys::TaskKey(title), true);
-        WriteTaskValues(store, values);
+        TaskRecord task(values);
         if (result.lastExec)
-            store.WriteDateTime(TaskRecord::LastExec, *result.lastExec);
+            task.lastExec = *result.lastExec;
+        task.Write(title);
         // Computed from what was just written, seen through the transaction.
         result.nextExec = CalcNextExec(title, now);
-        store.WriteDateTime(TaskRecord::NextExec, result.nextExec);
-        store.CloseKey();
+        TaskRecord next;
+        next.nextExec = result.nextExec;
+        next.Write(title);
         result.outcome = SaveOutcome::Saved;
     });
     return result;
+}
+
+bool SnoozeTask(std::string_view title, TDateTime at)
+{
+    TaskRecord snoozed;
+    snoozed.nextExec = at;
+    bool written = false;
+    RegistryStore::WriteAtomically([&] { written = snoozed.Write(title, true); });
+    return written;
+}
+
+bool DeleteFinishedTask(std::string_view title)
+{
+    bool deleted = false;
+    RegistryStore::WriteAtomically([&] {
+        const std::optional<TaskRecord> task = TaskRecord::Read(title);
+        if (task && task->type.Optional() == 0 && task->singleDelete.Or(false) && task->nextExec.Optional() == 0)
+            deleted = TaskRecord::Delete(title);
+    });
+    return deleted;
 }
 
 }  // namespace horalux

@@ -1,42 +1,12 @@
 #pragma once
 
 #include "DateTime.h"
+#include "TaskRecord.h"
 
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace horalux {
-
-class RegistryStore;
-
-// Everything the task wizard stores in a task key but "NextExec", in the order it is written.
-struct TaskValues {
-    std::string Text;
-    bool Fetch = true;
-    bool Visual = true;
-    bool Acustic = true;
-    std::string Soundfile;
-    std::int32_t Type = 1;                  // 0 = one-time task, 1 = repeating task
-    std::optional<std::int32_t> TypeMulti;  // a RepeatKind; not written when empty
-    TDateTime SingleDate = 0;               // whole days
-    TDateTime SingleTime = 0;               // the fraction of a day
-    bool SingleDelete = true;
-    TDateTime MultiTime = 0;                // the fraction of a day
-    std::int32_t MultiDay = 0;              // weekday code, 0 = Monday
-    std::int32_t MultiDays1 = 0;
-    std::int32_t MultiDays2 = 4;
-    std::int32_t MultiMonthly = 0;          // 0 ... 30 = the 1st ... the 31st, 31 = the last day
-    TDateTime MultiYearly = 0;              // whole days; only day and month count
-
-    bool operator==(const TaskValues&) const = default;
-};
-
-// The values of the task key open in `store`, for editing the task. Every value is required but
-// "SingleDelete" (missing = false): a missing one, or one of another kind, throws StoreError
-// naming it.
-TaskValues ReadTaskValues(RegistryStore& store);
 
 enum class SaveOutcome {
     Saved,
@@ -58,5 +28,16 @@ struct SaveResult {
 // title. A refused write throws StoreWriteError with nothing changed; a title that is empty or
 // holds a backslash (it would name another key) throws std::invalid_argument.
 SaveResult SaveTask(std::string_view title, std::string_view replacing, const TaskValues& values, TDateTime now);
+
+// The reminder's snooze of task `title`: its "NextExec" becomes `at`. A task deleted meanwhile
+// stays deleted (recreated with nothing but its next run it could never fire): false then.
+bool SnoozeTask(std::string_view title, TDateTime at);
+
+// Deletes task `title` when it is a one-time task that has fired ("NextExec" 0) and asks to go
+// ("SingleDelete"), as its reminder closes. The task may have been edited while the reminder was
+// open, into a repeating one or one that is due again: checked and deleted in one transaction,
+// so nothing can change it in between. True when it was deleted. A value that is there but
+// broken throws StoreError.
+bool DeleteFinishedTask(std::string_view title);
 
 }  // namespace horalux

@@ -1,7 +1,6 @@
 #include "TaskTimes.h"
 
 #include "RegistryStore.h"
-#include "StoreError.h"
 #include "StoreKeys.h"
 
 #include <unordered_map>
@@ -10,15 +9,12 @@ namespace horalux {
 
 namespace {
 
-std::optional<TDateTime> DateTimeOrNothing(const std::optional<StoreValue>& value, std::string_view key)
+// What the list shows of a moment: nothing when it is missing or broken, as a task's record gives
+// it (RecordValue::IfReadable).
+std::optional<TDateTime> DateTimeOrNothing(const std::optional<StoreValue>& value, std::string_view key,
+                                           std::string_view name)
 {
-    if (!value)
-        return std::nullopt;
-    try {
-        return RegistryStore::DateTimeOf(*value, key);
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
+    return RecordValueOf<TDateTime>(value ? &*value : nullptr, key, name).IfReadable();
 }
 
 }  // namespace
@@ -35,9 +31,10 @@ std::vector<TaskTimes> ReadAllTaskTimes()
         lastValues.emplace(last.subkey, std::move(last.value));
     for (const SubkeyValue& next : store.GetSubkeyValues(TaskRecord::NextExec)) {
         const std::string key = keys::TaskKey(next.subkey);
-        TaskTimes times{next.subkey, DateTimeOrNothing(next.value, key).value_or(0), std::nullopt};
+        TaskTimes times{next.subkey, DateTimeOrNothing(next.value, key, TaskRecord::NextExec).value_or(0),
+                        std::nullopt};
         if (const auto last = lastValues.find(next.subkey); last != lastValues.end())
-            times.lastExec = DateTimeOrNothing(last->second, key);
+            times.lastExec = DateTimeOrNothing(last->second, key, TaskRecord::LastExec);
         tasks.push_back(std::move(times));
     }
     return tasks;
@@ -45,19 +42,10 @@ std::vector<TaskTimes> ReadAllTaskTimes()
 
 std::optional<TaskTimes> ReadTaskTimes(std::string_view title)
 {
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::TaskKey(title)))
+    const std::optional<TaskRecord> task = TaskRecord::Read(title);
+    if (!task)
         return std::nullopt;
-    const auto read = [&](std::string_view name) -> std::optional<TDateTime> {
-        if (!store.ValueExists(name))
-            return std::nullopt;
-        try {
-            return store.ReadDateTime(name);
-        } catch (const StoreError&) {
-            return std::nullopt;
-        }
-    };
-    return TaskTimes{std::string(title), read(TaskRecord::NextExec).value_or(0), read(TaskRecord::LastExec)};
+    return TaskTimes{std::string(title), task->nextExec.IfReadable().value_or(0), task->lastExec.IfReadable()};
 }
 
 }  // namespace horalux

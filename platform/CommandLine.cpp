@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include <string>
+#include <vector>
+
 namespace horalux::CommandLine {
 
 QString Join(const QStringList& arguments)
@@ -15,18 +18,12 @@ TMainSwitches MainSwitches(const QString& commandLine)
 
 TReminderSource ReminderSource(const QStringList& arguments)
 {
-    if (arguments.contains(QStringLiteral("/single")))
-        return {TReminderMode::Single, {}};
-    const QString opening = QStringLiteral("/task=\"");
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(QStringLiteral("/task=")))
-            continue;
-        const QString title = argument.mid(opening.size(), argument.size() - opening.size() - 1);
-        if (argument.startsWith(opening) && argument.endsWith(u'"') && !title.isEmpty() && !title.contains(u'"'))
-            return {TReminderMode::Task, title};
-        return {};
-    }
-    return {};
+    std::vector<std::string> given;
+    given.reserve(arguments.size());
+    for (const QString& argument : arguments)
+        given.push_back(argument.toStdString());
+    const ReminderRequest request = ParseReminderParameters(given);
+    return {request.mode, QString::fromStdString(request.title)};
 }
 
 }  // namespace horalux::CommandLine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReminderParameters.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +20,9 @@ struct TMainSwitches {
 };
 TMainSwitches MainSwitches(const QString& commandLine);
 
-// What the reminder is started for, read from its arguments (those after the program path): the
-// countdown when one argument is exactly "/single", which wins; else a task when the first
-// argument that starts with "/task=" is that switch, an opening quote, the title and a closing
-// quote that ends the argument. A title never holds a quote, so text inside a title can neither
-// choose the mode nor name a second task. Anything else starts no reminder.
-enum class TReminderMode { None, Single, Task };
+// What the reminder is started for, read from its arguments (those after the program path) by the
+// rules of ParseReminderParameters (core/ReminderParameters.h), which also writes them.
+using TReminderMode = ReminderMode;
 struct TReminderSource {
     TReminderMode mode = TReminderMode::None;
     QString title;  // the task's title, when mode is Task

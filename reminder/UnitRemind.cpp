@@ -1,7 +1,9 @@
 #include "UnitRemind.h"
 
+#include "AppSettings.h"
 #include "CaptionGap.h"
 #include "ClickLabel.h"
+#include "Countdown.h"
 #include "CrashHandler.h"
 #include "DesktopNotification.h"
 #include "FieldStyle.h"
@@ -18,10 +20,12 @@
 #include "RoundedWindow.h"
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
+#include "SingleTaskRecord.h"
 #include "StoreError.h"
 #include "StoreFaultText.h"
-#include "StoreKeys.h"
 #include "SystemLanguage.h"
+#include "TaskRecord.h"
+#include "TaskStore.h"
 #include "VirtualImage.h"
 #include "WebAddresses.h"
 #include "WindowMessages.h"
@@ -99,15 +103,6 @@ QPixmap Rendered(const QString& fileName, QSize size, qreal ratio)
     QPainter painter(&pixmap);
     QSvgRenderer(fileName).render(&painter, QRectF(QPointF(0, 0), size));
     return pixmap;
-}
-
-// Whether the open task key holds a one-time task that has fired ("NextExec" 0) and is to be
-// deleted once its reminder closes.
-bool IsFinishedOneTimeTask(RegistryStore& store)
-{
-    return store.ValueExists(TaskRecord::Type) && store.ReadInteger(TaskRecord::Type) == 0 &&
-           store.ValueExists(TaskRecord::SingleDelete) && store.ReadBool(TaskRecord::SingleDelete) &&
-           store.ValueExists(TaskRecord::NextExec) && store.ReadDateTime(TaskRecord::NextExec) == 0;
 }
 
 // Only A to Z are lowered: the language names are the files' names, and other letters stay as
@@ -292,53 +287,46 @@ void TFormRemind::FormCreate(const QStringList& arguments)
 
 void TFormRemind::ReadSingle()
 {
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::Single)) {
+    const std::optional<SingleTaskRecord> single = SingleTaskRecord::Read();
+    if (!single) {
         EndWithCode(0);
         return;
     }
-    if (store.ValueExists(SingleTaskRecord::Text))
-        RzMemoText->setPlainText(QString::fromStdString(store.ReadString(SingleTaskRecord::Text)));
-    store.CloseKey();
+    if (const std::optional<std::string> text = single->text.Optional())
+        RzMemoText->setPlainText(QString::fromStdString(*text));
 }
 
 void TFormRemind::ReadTask(const QString& title)
 {
-    // The main program hands on only titles the argument carries exactly; any other names no task
-    // it fired. Nor does a backslash, which would lead into another key, or a name longer than a
-    // key's: neither can be a task.
+    // The main program hands on only titles that name a task it fired.
     const std::string name = title.toStdString();
-    if (!ReminderCanCarryTitle(name) || title.contains('\\') || NameLength(name) > StoreLimits::KeyNameLength) {
+    if (!ReminderTitleNamesTask(name)) {
         EndWithCode(0);
         return;
     }
     TaskName = title;
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::TaskKey(name))) {
+    const std::optional<TaskRecord> task = TaskRecord::Read(name);
+    if (!task) {
         EndWithCode(0);
         return;
     }
     RzLabelTitle->setText(TaskName);
-    if (store.ValueExists(TaskRecord::Text))
-        RzMemoText->setPlainText(QString::fromStdString(store.ReadString(TaskRecord::Text)));
-    if (store.ValueExists(TaskRecord::Type) && store.ReadInteger(TaskRecord::Type) == 0 &&
-        store.ValueExists(TaskRecord::SingleDelete) && store.ReadBool(TaskRecord::SingleDelete))
+    if (const std::optional<std::string> text = task->text.Optional())
+        RzMemoText->setPlainText(QString::fromStdString(*text));
+    if (task->type.Optional() == 0 && task->singleDelete.Or(false))
         DeleteTask = true;
-    store.CloseKey();
 }
 
 void TFormRemind::ReadSettings()
 {
     // Read-only: a reminder's start writes nothing, and ten of them starting at once do not
     // queue for the store.
-    RegistryStore store;
     QString language = DefaultLanguageName();
-    if (store.OpenKeyReadOnly(keys::Root)) {
-        if (store.ValueExists(AppSettings::Language))
-            language = QString::fromStdString(store.ReadString(AppSettings::Language));
-        NotifyDesktop = !store.ValueExists(AppSettings::Notify) || store.ReadBool(AppSettings::Notify);
+    if (const std::optional<AppSettings> settings = AppSettings::Read()) {
+        if (const std::optional<std::string> stored = settings->language.Optional())
+            language = QString::fromStdString(*stored);
+        NotifyDesktop = settings->notify.Or(true);
     }
-    store.CloseKey();
     ApplyLanguage(language);
 }
 
@@ -508,50 +496,18 @@ void TFormRemind::Snooze(int minutes)
     // N real minutes from now, kept as the wall-clock time they end at.
     const TDateTime at = LocalAt(Now().real + static_cast<RealMs>(minutes) * 60'000);
     if (Mode == TMode::Task) {
-        const std::string path = keys::TaskKey(TaskName.toStdString());
-        bool written = false;
-        RegistryStore::WriteAtomically([&] {
-            RegistryStore store;
-            // A task deleted while its reminder was open stays deleted: recreated with nothing but
-            // its next run it could never fire.
-            if (!store.OpenKey(path, false))
-                return;
-            store.WriteDateTime(TaskRecord::NextExec, at);
-            store.CloseKey();
-            written = true;
-        });
-        if (written && !runtimeFolder_.isEmpty())
+        if (SnoozeTask(TaskName.toStdString(), at) && !runtimeFolder_.isEmpty())
             PostToMainProgram(runtimeFolder_, WindowMessages::GetMultiExec);
         return;
     }
-    RegistryStore::WriteAtomically([&] {
-        RegistryStore store;
-        store.OpenKey(keys::Single, true);
-        store.WriteDateTime(SingleTaskRecord::Exec, at);
-        store.WriteInteger(SingleTaskRecord::Minutes, minutes);
-        // The countdown given in minutes.
-        store.WriteInteger(SingleTaskRecord::Type, 0);
-        store.CloseKey();
-    });
+    SnoozeSingleTask(at, minutes);
     if (!runtimeFolder_.isEmpty())
         PostToMainProgram(runtimeFolder_, WindowMessages::StartSingleExec);
 }
 
 void TFormRemind::DeleteFinishedTask()
 {
-    const std::string path = keys::TaskKey(TaskName.toStdString());
-    bool deleted = false;
-    RegistryStore::WriteAtomically([&] {
-        RegistryStore store;
-        // The task may have been edited while the window was open, into a repeating one or one
-        // that is due again: only a one-time task that has fired and still asks to go is deleted,
-        // and nothing can change it between this look and the deletion.
-        if (!store.OpenKeyReadOnly(path) || !IsFinishedOneTimeTask(store))
-            return;
-        store.CloseKey();
-        deleted = store.DeleteKey(path);
-    });
-    if (deleted && !runtimeFolder_.isEmpty())
+    if (horalux::DeleteFinishedTask(TaskName.toStdString()) && !runtimeFolder_.isEmpty())
         PostToMainProgram(runtimeFolder_, WindowMessages::UpdateTaskView);
 }
 

@@ -5,8 +5,7 @@
 #include "PanelMulti.h"
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "TaskRecord.h"
 #include "TaskStore.h"
 
 #include <QMessageBox>
@@ -30,12 +29,10 @@ void TFormMain::MyImgButtonMultiEditClick()
         return;
     EditingItem = RzPanelMulti->SelectedIndex();
     EditingTask = RzPanelMulti->SelectedTitle();
-    RegistryStore store;
     // A task gone meanwhile leaves the controls as they were; a task that lacks a value stops
     // here with a store error, before any control has changed.
-    if (store.OpenKeyReadOnly(keys::TaskKey(EditingTask.toStdString()))) {
-        const TaskValues values = ReadTaskValues(store);
-        store.CloseKey();
+    if (const std::optional<TaskRecord> task = TaskRecord::Read(EditingTask.toStdString())) {
+        const TaskValues values = task->Values();
         RzPanelMultiStep1->Load(values);
         RzPanelMultiStep2->Load(EditingTask, values);
     }

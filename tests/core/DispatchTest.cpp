@@ -113,7 +113,7 @@ struct RecordedActions : DispatchActions {
     void ReportUnsaved(const StoreWriteError& refusal) override { unsaved.push_back(refusal.what()); }
 };
 
-struct TaskValues {
+struct TaskSetup {
     bool repeating = true;  // daily at 10:00, or one-time at the NextExec moment
     bool fetch = false;
     bool visual = true;
@@ -127,23 +127,23 @@ protected:
     void SetUp() override { RegistryStore::UseDatabase(folder / "registry.db"); }
 
     // A task as the wizard writes it, due at `nextExec`.
-    void WriteTask(const std::string& title, TDateTime nextExec, const TaskValues& v = {})
+    void WriteTask(const std::string& title, TDateTime nextExec, const TaskSetup& v = {})
     {
-        RegistryStore store;
-        ASSERT_TRUE(store.OpenKey(keys::TaskKey(title), true));
-        store.WriteString(TaskRecord::Text, "Text of " + title);
-        store.WriteBool(TaskRecord::Fetch, v.fetch);
-        store.WriteBool(TaskRecord::Visual, v.visual);
-        store.WriteBool(TaskRecord::Acustic, v.acustic);
+        TaskRecord task;
+        task.text = "Text of " + title;
+        task.fetch = v.fetch;
+        task.visual = v.visual;
+        task.acustic = v.acustic;
         if (v.soundfile)
-            store.WriteString(TaskRecord::Soundfile, v.soundfile);
-        store.WriteInteger(TaskRecord::Type, v.repeating ? 1 : 0);
-        store.WriteInteger(TaskRecord::TypeMulti, 0);
-        store.WriteDate(TaskRecord::SingleDate, std::floor(nextExec));
-        store.WriteTime(TaskRecord::SingleTime, nextExec - std::floor(nextExec));
-        store.WriteBool(TaskRecord::SingleDelete, v.singleDelete);
-        store.WriteTime(TaskRecord::MultiTime, EncodeTime({10, 0, 0, 0}));
-        store.WriteDateTime(TaskRecord::NextExec, nextExec);
+            task.soundfile = std::string(v.soundfile);
+        task.type = v.repeating ? 1 : 0;
+        task.typeMulti = 0;
+        task.singleDate = std::floor(nextExec);
+        task.singleTime = nextExec - std::floor(nextExec);
+        task.singleDelete = v.singleDelete;
+        task.multiTime = EncodeTime({10, 0, 0, 0});
+        task.nextExec = nextExec;
+        ASSERT_TRUE(task.Write(title));
     }
 
     static bool Exists(const std::string& title) { return RegistryStore{}.KeyExists(keys::TaskKey(title)); }
@@ -287,7 +287,7 @@ TEST_F(DispatchScanTest, OneTimeTasksMarkedForDeletion)
 {
     struct Case {
         const char* title;
-        TaskValues values;
+        TaskSetup values;
         TDateTime now;
         bool keyStays;
     };

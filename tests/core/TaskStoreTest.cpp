@@ -89,7 +89,7 @@ protected:
         RegistryStore store;
         if (!store.OpenKeyReadOnly(keys::TaskKey(title)))
             throw std::runtime_error("no task " + title);
-        return ReadTaskValues(store);
+        return TaskRecord::Read(store).Values();
     }
 
     static std::optional<TDateTime> Stored(const std::string& title, std::string_view name)
@@ -139,7 +139,7 @@ TEST_F(TaskStoreTest, ReadingForEditingNeedsEveryValueButTheDeleteBox)
         ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), false));
         store.DeleteValue(name);
         try {
-            ReadTaskValues(store);
+            TaskRecord::Read(store).Values();
             ADD_FAILURE() << name << " missing was not noticed";
         } catch (const StoreError& e) {
             EXPECT_EQ(e.value(), name);
@@ -152,9 +152,9 @@ TEST_F(TaskStoreTest, ReadingForEditingNeedsEveryValueButTheDeleteBox)
     SaveTask("Arzt", "", values, now);
     RegistryStore store;
     ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), false));
-    EXPECT_TRUE(ReadTaskValues(store).SingleDelete);
+    EXPECT_TRUE(TaskRecord::Read(store).Values().SingleDelete);
     store.DeleteValue(TaskRecord::SingleDelete);
-    EXPECT_FALSE(ReadTaskValues(store).SingleDelete);
+    EXPECT_FALSE(TaskRecord::Read(store).Values().SingleDelete);
 
     // A save without a repeat kind leaves "TypeMulti" out, and such a task cannot be edited.
     // (A repeating task without one cannot even be saved: its next run needs the kind.)

@@ -72,10 +72,10 @@ void StoreTask(const std::string& title, const TaskValues& values)
 
 std::optional<TaskValues> StoredTask(const std::string& title)
 {
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::TaskKey(title)))
+    const std::optional<TaskRecord> task = TaskRecord::Read(title);
+    if (!task)
         return std::nullopt;
-    return ReadTaskValues(store);
+    return task->Values();
 }
 
 std::optional<TDateTime> StoredMoment(const std::string& title, std::string_view name)

@@ -1,0 +1,50 @@
+#include "SingleTaskRecord.h"
+
+#include "RegistryStore.h"
+#include "StoreKeys.h"
+
+namespace horalux {
+
+template <typename Record, typename Visit>
+void SingleTaskRecord::ForEachValue(Record& record, Visit visit)
+{
+    visit(Exec, record.exec);
+    visit(Minutes, record.minutes);
+    visit(Time, record.time);
+    visit(Type, record.type);
+    visit(Fetch, record.fetch);
+    visit(Text, record.text);
+    visit(Visual, record.visual);
+    visit(Acustic, record.acustic);
+    visit(Soundfile, record.soundfile);
+}
+
+std::optional<SingleTaskRecord> SingleTaskRecord::Read(IfMissing ifMissing)
+{
+    RegistryStore store;
+    const bool open = ifMissing == IfMissing::Create ? store.OpenKey(keys::Single, true)
+                                                     : store.OpenKeyReadOnly(keys::Single);
+    if (!open)
+        return std::nullopt;
+    return ReadRecord<SingleTaskRecord>(store);
+}
+
+void SingleTaskRecord::Write() const
+{
+    RegistryStore store;
+    store.OpenKey(keys::Single, true);
+    WriteRecord(store, *this);
+    store.CloseKey();
+}
+
+SingleAlerts SingleTaskRecord::Alerts() const
+{
+    SingleAlerts alerts;
+    alerts.fetch = fetch.Or(true);
+    alerts.visual = visual.Or(false);
+    if (acustic.Or(false))
+        alerts.soundfile = soundfile.Optional();
+    return alerts;
+}
+
+}  // namespace horalux
