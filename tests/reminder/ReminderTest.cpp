@@ -76,7 +76,8 @@ public slots:
 
 }  // namespace
 
-// How the arguments name the reminder: a pure function and a table.
+// How the arguments name the reminder: the rules are core's (ParseReminderParameters, with its
+// table there); here the arguments as Qt hands them, whose titles are not ASCII alone.
 class CommandLineTest : public QObject {
     Q_OBJECT
 private slots:
@@ -87,26 +88,12 @@ private slots:
         QTest::addColumn<TMode>("mode");
         QTest::addColumn<QString>("title");
         QTest::newRow("quoted") << QStringList{"/task=\"Zahnarzt\""} << TMode::Task << "Zahnarzt";
-        QTest::newRow("spaces kept") << QStringList{"/task=\" Tee kochen \""} << TMode::Task << " Tee kochen ";
-        QTest::newRow("the countdown's switch inside a title")
-            << QStringList{"/task=\"x /single\""} << TMode::Task << "x /single";
-        QTest::newRow("first switch counts")
-            << QStringList{"x", "/task=\"Erste\"", "/task=\"Zweite\""} << TMode::Task << "Erste";
+        QTest::newRow("umlauts and signs") << QStringList{"x", QString::fromUtf8("/task=\"Zahnärztin € 20\"")}
+                                           << TMode::Task << QString::fromUtf8("Zahnärztin € 20");
+        QTest::newRow("beyond the basic plane") << QStringList{QString::fromUtf8("/task=\"Geburtstag \U0001F382\"")}
+                                                << TMode::Task << QString::fromUtf8("Geburtstag \U0001F382");
         QTest::newRow("single wins") << QStringList{"/task=\"A\"", "/single"} << TMode::Single << "";
-        // The title runs from the opening quote to a closing one that ends the argument, and
-        // holds none: anything else may be a title cut short, which would name another task.
         QTest::newRow("a quote inside") << QStringList{"/task=\"a\"b\""} << TMode::None << "";
-        QTest::newRow("text after the closing quote") << QStringList{"/task=\"a\" b"} << TMode::None << "";
-        QTest::newRow("no closing quote") << QStringList{"/task=\"Offen bis zum Ende"} << TMode::None << "";
-        QTest::newRow("a malformed first switch") << QStringList{"/task=\"Kaputt", "/task=\"Zweite\""}
-                                                  << TMode::None << "";
-        QTest::newRow("no opening quote") << QStringList{"/task=Zahnarzt\""} << TMode::None << "";
-        QTest::newRow("nothing after the switch") << QStringList{"/task="} << TMode::None << "";
-        QTest::newRow("only the opening quote") << QStringList{"/task=\""} << TMode::None << "";
-        QTest::newRow("empty title") << QStringList{"/task=\"\""} << TMode::None << "";
-        QTest::newRow("the switch split off") << QStringList{"/task=", "\"Zahnarzt\""} << TMode::None << "";
-        QTest::newRow("single inside another argument") << QStringList{"x/single"} << TMode::None << "";
-        QTest::newRow("switches are lower case") << QStringList{"/SINGLE", "/Task=\"A\""} << TMode::None << "";
         QTest::newRow("nothing") << QStringList{} << TMode::None << "";
     }
     void ReminderSource()

@@ -2,26 +2,28 @@
 
 #include "NextExec.h"
 #include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "TaskRecord.h"
 
 // Writes a task's schedule into its open key as the wizard does, with its "NextExec" the next
 // moment after `now`.
 inline void WriteScheduleValues(horalux::RegistryStore& store, const horalux::TaskSchedule& s, horalux::TDateTime now)
 {
     using namespace horalux;
-    store.WriteInteger(TaskRecord::Type, s.Type);
+    TaskRecord task;
+    task.type = s.Type;
     if (s.Type == 0) {
-        store.WriteDate(TaskRecord::SingleDate, s.SingleDate);
-        store.WriteTime(TaskRecord::SingleTime, s.SingleTime);
-        store.WriteBool(TaskRecord::SingleDelete, false);
+        task.singleDate = s.SingleDate;
+        task.singleTime = s.SingleTime;
+        task.singleDelete = false;
     } else {
-        store.WriteInteger(TaskRecord::TypeMulti, s.TypeMulti);
-        store.WriteTime(TaskRecord::MultiTime, s.MultiTime);
-        store.WriteInteger(TaskRecord::MultiDay, s.MultiDay);
-        store.WriteInteger(TaskRecord::MultiDays1, s.MultiDays1);
-        store.WriteInteger(TaskRecord::MultiDays2, s.MultiDays2);
-        store.WriteInteger(TaskRecord::MultiMonthly, s.MultiMonthly);
-        store.WriteDate(TaskRecord::MultiYearly, s.MultiYearly);
+        task.typeMulti = s.TypeMulti;
+        task.multiTime = s.MultiTime;
+        task.multiDay = s.MultiDay;
+        task.multiDays1 = s.MultiDays1;
+        task.multiDays2 = s.MultiDays2;
+        task.multiMonthly = s.MultiMonthly;
+        task.multiYearly = s.MultiYearly;
     }
-    store.WriteDateTime(TaskRecord::NextExec, NextExecAfter(s, now));
+    task.nextExec = NextExecAfter(s, now);
+    task.Write(store);
 }
