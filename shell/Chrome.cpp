@@ -11,6 +11,7 @@
 #include "PanelUpdate.h"
 #include "Pictures.h"
 #include "RoundedWindow.h"
+#include "Updater.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
 
@@ -108,7 +109,8 @@ void TFormMain::CreatePanels()
     RzPanelMulti = new TPanelMulti(*this, *Kit);
     RzPanelMultiStep1 = new TPanelMultiStep1(*this, *Kit);
     RzPanelMultiStep2 = new TPanelMultiStep2(*this, *Kit);
-    RzPanelUpdate = new TPanelUpdate(*this, *Kit);
+    Updater = new TUpdater([this] { return VersionText; }, [this] { return AppDataDir; }, this);
+    RzPanelUpdate = new TPanelUpdate(this, *this, *this, *Updater, *Kit, [this] { return ProgLanguage; });
     RzPanelSettings = new TPanelSettings(*this, *Kit);
     ShowPanel(RzPanelSingle);
 }
@@ -133,6 +135,7 @@ void TFormMain::CreateBottomBar()
     connect(RzLabelUpdate, &TClickLabel::clicked, this, Guarded([this] { RzLabelUpdateClick(); }));
     connect(ImageUpdate, &TMyImgButton::clicked, this, Guarded([this] { RzLabelUpdateClick(); }));
     connect(ImageLink, &TClickLabel::clicked, this, &TFormMain::ImageLinkClick);
+    ConnectUpdater();
 }
 
 void TFormMain::mousePressEvent(QMouseEvent* event)

@@ -1,41 +1,28 @@
-// The update page: the version check and the signed installer's download.
+// The update page: what the updater is doing, and the clicks that it hands to it.
 #include "PanelUpdate.h"
 
 #include "ClickLabel.h"
 #include "MyImgButton.h"
-#include "UnitMain.h"
-#include "UpdateSource.h"
-#include "UpdateTransfer.h"
+#include "PageServices.h"
+#include "UpdateInfo.h"
+#include "Updater.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
-#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace horalux {
 
-namespace {
-
-// The progress is shown at most this often.
-constexpr qint64 ProgressIntervalMs = 25;
-constexpr int BalloonMs = 10000;
-// The installer's switches: no question, no window of its own, no new icons.
-const QStringList InstallerSwitches{"/SP-", "/silent", "/noicons"};
-
-}  // namespace
-
-TPanelUpdate::TPanelUpdate(TFormMain& form, const TWidgetKit& kit)
-    : TContentPanel(&form, "RzPanelUpdate"), form_(form)
+TPanelUpdate::TPanelUpdate(QWidget* parent, const TTexts& texts, TGuard& guard, TUpdater& updater,
+                           const TWidgetKit& kit, std::function<QString()> language)
+    : TContentPanel(parent, "RzPanelUpdate"), texts_(texts), updater_(updater), language_(std::move(language))
 {
-    clock_.start();
-    Tick = [this] { return clock_.elapsed(); };
-
     RzLabelUpdateTitle = PageTitle(this, "RzLabelUpdateTitle", "Update-Assistent");
     RzLabelUpdateInfo = PanelLabel(this, "RzLabelUpdateInfo", QString::fromUtf8("Prüft das Internet auf eine neue Version."),
                                    QRect(12, 32, 500, 18));
@@ -69,230 +56,128 @@ TPanelUpdate::TPanelUpdate(TFormMain& form, const TWidgetKit& kit)
     RzLabelUpdateDownloadPage->hide();
     RzLabelUpdateCompany = CompanyFooter(this, "RzLabelUpdateCompany");
 
-    HTTPGet = new TUpdateTransfer(this);
-    HTTPGetUpdate = new TUpdateTransfer(this);
-    SetTrust(UpdateSource::BuiltInKey(), {});
-
-    connect(HTTPGet, &TUpdateTransfer::Checked, this, [this](const QString& netVersion, const QString& netVersionSize) {
-        form_.RunGuarded([&] { HTTPGetDoneString(netVersion, netVersionSize); });
-    });
-    // No answer (no connection, a server that stays silent or is not believed) is a failed check,
-    // or the page would wait for ever.
-    connect(HTTPGet, &TUpdateTransfer::CheckFailed, this, form_.Guarded([this] { CheckFailed(); }));
     connect(RzLabelUpdateDownloadPage, &TClickLabel::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl(WebAddresses::DownloadPage(form_.ProgLanguage))); });
-    connect(MyImgButtonUpdate, &TMyImgButton::clicked, this, form_.Guarded([this] { MyImgButtonUpdateClick(); }));
-    connect(HTTPGetUpdate, &TUpdateTransfer::Progress, this, &TPanelUpdate::HTTPGetUpdateProgress);
-    connect(HTTPGetUpdate, &TUpdateTransfer::Verified, this, form_.Guarded([this] { StartInstaller(); }));
-    connect(HTTPGetUpdate, &TUpdateTransfer::DownloadFailed, this, form_.Guarded([this] { DownloadFailed(); }));
-    // No file could be made for it: nothing to say of the download, and nothing to offer.
-    connect(HTTPGetUpdate, &TUpdateTransfer::Unwritable, this, form_.Guarded([this] {
-        MyImgButtonUpdate->hide();
-        SetDownloading(false);
+            [this] { QDesktopServices::openUrl(QUrl(WebAddresses::DownloadPage(language_()))); });
+    connect(MyImgButtonUpdate, &TMyImgButton::clicked, this, guard.Guarded([this] { MyImgButtonUpdateClick(); }));
+
+    connect(&updater_, &TUpdater::StateChanged, this, guard.Guarded([this] { ShowState(); }));
+    connect(&updater_, &TUpdater::Progress, this, &TPanelUpdate::ShowProgress);
+    connect(&updater_, &TUpdater::NewerVersionFound, this, guard.Guarded([this] { ApplyTexts(); }));
+    connect(&updater_, &TUpdater::TargetInTheWay, this, [this, &guard](const QString& file) {
+        guard.RunGuarded([&] {
+            Warn(texts_.Text(6) + "\n\n" + QDir::toNativeSeparators(file), QMessageBox::Retry | QMessageBox::Cancel);
+            RzLabelUpdateVersionInfo->hide();
+            MyImgButtonUpdate->hide();
+        });
+    });
+    connect(&updater_, &TUpdater::DownloadFailed, this, guard.Guarded([this] {
+        Warn(texts_.Text(14), QMessageBox::Ok);
+        RzLabelUpdateVersionInfo->hide();
     }));
-}
-
-void TPanelUpdate::SetTrust(const QByteArray& publicKey, const QString& extraAuthorityFile)
-{
-    publicKey_ = publicKey;
-    for (TUpdateTransfer* transfer : {HTTPGet, HTTPGetUpdate})
-        transfer->SetAuthorityFile(extraAuthorityFile);
-}
-
-TPanelUpdate::~TPanelUpdate()
-{
-    if (!downloading_)
-        return;
-    // The form's own fields are gone by now; the file's name is the download's.
-    HTTPGetUpdate->Abort();
-    QFile::remove(target_);
-}
-
-QString TPanelUpdate::TargetFile() const
-{
-    return form_.AppDataDir + "horalux-setup.run";
 }
 
 void TPanelUpdate::ShowChecking()
 {
     OfferDownload(false);
-    SetDownloading(false);
-    RzLabelUpdateVersionInfo->setText(form_.Text(13));
+    ShowCaption();
+    RzLabelUpdateVersionInfo->setText(texts_.Text(13));
     RzLabelUpdateVersionInfo->hide();
     // The program knows its own version without asking anyone.
-    RzLabelInstalledVersion->setText(form_.VersionText);
-    RzLabelAvailableVersion->setText(form_.Text(29));
+    RzLabelInstalledVersion->setText(updater_.ThisVersion());
+    RzLabelAvailableVersion->setText(texts_.Text(29));
 }
 
 void TPanelUpdate::CheckVersion()
 {
-    HTTPGet->Check(UpdateSource::VersionFile());
+    updater_.CheckVersion();
 }
 
 void TPanelUpdate::CheckAtStartUp()
 {
-    // The helper asks the system whether it is offline, and then says nothing.
-    HTTPGet->Check(UpdateSource::VersionFile(), !UpdateSource::ServerIsNamed());
+    updater_.CheckAtStartUp();
 }
 
-void TPanelUpdate::HTTPGetDoneString(const QString& netVersion, const QString& netVersionSize)
+bool TPanelUpdate::Downloading() const
 {
-    UpdInfo = TUpdateInfo{form_.VersionText, netVersion, netVersionSize};
-    RzLabelInstalledVersion->setText(UpdInfo.ThisVersion);
-    const std::optional<QString> shown = ShownVersion(UpdInfo.NetVersion);
-    if (!shown) {
-        CheckFailed();
-        return;
-    }
-    RzLabelAvailableVersion->setText(*shown);
-    const std::optional<int> installed = InstalledNumber(UpdInfo.ThisVersion);
-    const std::optional<int> offered = OfferedNumber(UpdInfo.NetVersion);
-    if (!installed || !offered) {
-        CheckFailed();
-        return;
-    }
-    if (UpdInfo.NetVersionSize == "0") {
-        RzLabelAvailableVersion->setText(form_.Text(8));
-        RzLabelUpdateVersionInfo->setText(form_.Text(9));
-    } else if (*installed < *offered) {
-        AnnounceNewerVersion();
-        OfferDownload(true);
-        RzLabelUpdateVersionInfo->setText(form_.Text(12));
-    } else {
+    return updater_.Downloading();
+}
+
+void TPanelUpdate::MyImgButtonUpdateClick()
+{
+    if (updater_.Downloading())
+        updater_.Cancel();
+    else
+        updater_.Download();
+}
+
+void TPanelUpdate::ShowState()
+{
+    ShowCaption();
+    const UpdateState state = updater_.State();
+    switch (state) {
+    case UpdateState::Idle:
+        // Nothing known, or no file could be made for the download: nothing to offer.
         OfferDownload(false);
-        RzLabelUpdateVersionInfo->setText(form_.Text(13));
+        break;
+    case UpdateState::Newer:
+    case UpdateState::Current:
+        RzLabelInstalledVersion->setText(updater_.UpdInfo.ThisVersion);
+        RzLabelAvailableVersion->setText(ShownVersion(updater_.UpdInfo.NetVersion).value_or(QString()));
+        OfferDownload(state == UpdateState::Newer);
+        RzLabelUpdateVersionInfo->setText(texts_.Text(state == UpdateState::Newer ? 12 : 13));
+        RzLabelUpdateVersionInfo->show();
+        break;
+    case UpdateState::Failed:
+        // What was offered before stays offered: a failed check after a failed download leaves
+        // the download to try again.
+        RzLabelInstalledVersion->setText(updater_.ThisVersion());
+        RzLabelAvailableVersion->setText(texts_.Text(8));
+        RzLabelUpdateVersionInfo->setText(texts_.Text(9));
+        RzLabelUpdateVersionInfo->show();
+        break;
+    // A check under way leaves the page as it is until the answer comes; a download shows its
+    // progress, to the end.
+    case UpdateState::Checking:
+    case UpdateState::Downloading:
+    case UpdateState::Verifying:
+    case UpdateState::Starting: break;
     }
-    RzLabelUpdateVersionInfo->show();
-}
-
-void TPanelUpdate::CheckFailed()
-{
-    RzLabelInstalledVersion->setText(form_.VersionText);
-    RzLabelAvailableVersion->setText(form_.Text(8));
-    RzLabelUpdateVersionInfo->setText(form_.Text(9));
-    RzLabelUpdateVersionInfo->show();
 }
 
 void TPanelUpdate::OfferDownload(bool offer)
 {
     // Without the maker's key no installer could ever start here: the maker's page has it.
-    const bool startable = !publicKey_.isEmpty();
+    const bool startable = updater_.CanStartInstallers();
     MyImgButtonUpdate->setVisible(offer && startable);
     RzLabelUpdateDownloadPage->setVisible(offer && !startable);
-}
-
-void TPanelUpdate::AnnounceNewerVersion()
-{
-    // Once seen, the newer version stays announced for the rest of the run.
-    newerVersionSeen_ = true;
-    form_.ImageUpdate->show();
-    ApplyTexts();
-    // Only while the window waits in a tray; without one the label says it when the window shows.
-    if (!form_.isVisible())
-        form_.ShowTrayBalloon(form_.Text(10), form_.Text(11), BalloonMs);
 }
 
 void TPanelUpdate::ApplyTexts()
 {
     // Blanks at the left of the label leave room for the picture.
-    form_.RzLabelUpdate->setText(newerVersionSeen_ ? QString(6, ' ') + form_.Text(10)
-                                                   : form_.Text(18) + form_.VersionText);
-    form_.ImageUpdate->setAccessibleName(form_.Text(10));
-    SetDownloading(downloading_);
+    emit VersionLabelChanged(updater_.NewerSeen() ? QString(6, ' ') + texts_.Text(10)
+                                                  : texts_.Text(18) + updater_.ThisVersion(),
+                             texts_.Text(10));
+    ShowCaption();
 }
 
-void TPanelUpdate::SetDownloading(bool downloading)
+void TPanelUpdate::ShowCaption()
 {
-    downloading_ = downloading;
-    MyImgButtonUpdate->SetCaption(form_.Text(downloading ? 28 : 15));
-}
-
-void TPanelUpdate::MyImgButtonUpdateClick()
-{
-    if (!downloading_) {
-        SetDownloading(true);
-        LastTick = Tick();
-        ShowProgress(0);
-        StartInstallerDownload();
-        return;
-    }
-    ++download_;  // an installer waiting to start never does
-    HTTPGetUpdate->Abort();
-    // Nothing of a cancelled download stays, however far it got.
-    QFile::remove(target_);
-    SetDownloading(false);
-    CheckVersion();
-}
-
-void TPanelUpdate::StartInstallerDownload()
-{
-    ++download_;
-    const QString target = TargetFile();
-    // What a cancelled download left behind goes first.
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        Warn(form_.Text(6) + "\n\n" + QDir::toNativeSeparators(target), QMessageBox::Retry | QMessageBox::Cancel);
-        RzLabelUpdateVersionInfo->hide();
-        MyImgButtonUpdate->hide();
-        SetDownloading(false);
-        return;
-    }
-    target_ = target;
-    HTTPGetUpdate->Download(UpdateSource::Installer(), UpdateSource::InstallerSignature(), target,
-                            InstallerSizeLimit(UpdInfo.NetVersionSize), publicKey_);
-}
-
-void TPanelUpdate::HTTPGetUpdateProgress(qint64, qint64 readed)
-{
-    // The total shown is the server's own word on the size, whatever arrives.
-    if (Tick() - LastTick <= ProgressIntervalMs)
-        return;
-    ShowProgress(readed);
-    LastTick = Tick();
+    MyImgButtonUpdate->SetCaption(texts_.Text(updater_.Downloading() ? 28 : 15));
 }
 
 void TPanelUpdate::ShowProgress(qint64 readed)
 {
-    RzLabelUpdateVersionInfo->setText(QString::number(readed / 1024) + form_.Text(16) + UpdInfo.NetVersionSize +
-                                      form_.Text(17));
-}
-
-void TPanelUpdate::StartInstaller()
-{
-    // The installer ends the program, so what the store has refused so far must be in it first.
-    // Until it is, the installer waits, and a cancel still stops it.
-    if (!form_.PendingStoreWrites.Retry()) {
-        QTimer::singleShot(form_.StoreRetryTimer->interval(), this, form_.Guarded([this, download = download_] {
-            if (download == download_ && downloading_)
-                StartInstaller();
-        }));
-        return;
-    }
-    const QString installer = target_;
-    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!QProcess::startDetached(installer, InstallerSwitches)) {
-        DownloadFailed();
-        return;
-    }
-    // The installer replaces the program's files: it ends at once, with nothing to ask. The file is
-    // the installer's now, not a download to clear away at the end.
-    downloading_ = false;
-    form_.TrayExitClick();
-}
-
-void TPanelUpdate::DownloadFailed()
-{
-    // A file that failed is never started, now or later.
-    QFile::remove(target_);
-    Warn(form_.Text(14), QMessageBox::Ok);
-    RzLabelUpdateVersionInfo->hide();
-    SetDownloading(false);
-    CheckVersion();
+    // The total shown is the server's own word on the size, whatever arrives.
+    RzLabelUpdateVersionInfo->setText(QString::number(readed / 1024) + texts_.Text(16) +
+                                      updater_.UpdInfo.NetVersionSize + texts_.Text(17));
 }
 
 void TPanelUpdate::Warn(const QString& text, int buttons)
 {
     // Modal to the window, without waiting for the answer: the download's events go on meanwhile.
-    auto* box = new QMessageBox(QMessageBox::Warning, "Horalux", text, QMessageBox::StandardButtons(buttons), &form_);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, "Horalux", text, QMessageBox::StandardButtons(buttons), window());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -35,6 +35,7 @@ class TPanelSettings;
 class TPanelSingle;
 class TPanelUpdate;
 class TRunTimeTexts;
+class TUpdater;
 class TsmlFormLangRes;
 struct TWidgetKit;
 
@@ -177,6 +178,8 @@ public:
     TPanelMultiStep1* RzPanelMultiStep1 = nullptr;
     TPanelMultiStep2* RzPanelMultiStep2 = nullptr;
     TPanelUpdate* RzPanelUpdate = nullptr;
+    // The version check and the installer's download, which the update page shows.
+    TUpdater* Updater = nullptr;
     TPanelSettings* RzPanelSettings = nullptr;
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;
@@ -194,6 +197,8 @@ private:
     void CreateChrome();
     void CreatePanels();
     void CreateBottomBar();
+    // The bottom bar follows the updates, and the program ends for the installer.
+    void ConnectUpdater();
     void CreateAlarmSound();
     void CreateStoreRetry();
     void CreateTranslation();

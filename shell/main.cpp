@@ -11,9 +11,9 @@
 #include "SMLLangRes.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
-#include "PanelUpdate.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
+#include "Updater.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
 #ifdef HORALUX_TRUST_TEST_UPDATES
     // The test build alone: its tests sign installers with a key of their own and serve them
     // from a server whose certificate authority they made.
-    form.RzPanelUpdate->SetTrust(UpdateSource::TestKey(), UpdateSource::TestAuthorityFile());
+    form.Updater->SetTrust(UpdateSource::TestKey(), UpdateSource::TestAuthorityFile());
 #endif
     // A failed start has stopped all of itself by the time its message is shown.
     try {

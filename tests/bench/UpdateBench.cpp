@@ -11,6 +11,7 @@
 #include "UnitMain.h"
 #include "UpdateSource.h"
 #include "UpdateTransfer.h"
+#include "Updater.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,7 +71,7 @@ int main(int argc, char* argv[])
     }
     TFormMain form(false, home.Path("XDG_RUNTIME_DIR"));
     TPanelUpdate* page = form.RzPanelUpdate;
-    page->SetTrust(server.PublicKey(), server.TrustedAuthorityFile());
+    form.Updater->SetTrust(server.PublicKey(), server.TrustedAuthorityFile());
     form.FormCreate("");
     form.VersionText = "1.300";
     form.show();
@@ -99,7 +100,7 @@ int main(int argc, char* argv[])
     bool arrived = false;
     qint64 arrivedNs = 0;
     QElapsedTimer clock;
-    QObject::connect(page->HTTPGetUpdate, &TUpdateTransfer::Verified, [&] {
+    QObject::connect(form.Updater->HTTPGetUpdate, &TUpdateTransfer::Verified, [&] {
         arrived = true;
         arrivedNs = clock.nsecsElapsed();
     });

@@ -5,7 +5,9 @@
 #include "FreshUserFolders.h"
 #include "LocalUpdateServer.h"
 #include "MessageBoxes.h"
+#include "MyCheckBox.h"
 #include "MyImgButton.h"
+#include "PanelSettings.h"
 #include "PanelUpdate.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
@@ -14,6 +16,7 @@
 #include "UpdateInfo.h"
 #include "UpdateSource.h"
 #include "UpdateTransfer.h"
+#include "Updater.h"
 #include "WebAddresses.h"
 
 #include <QApplication>
@@ -65,12 +68,6 @@ public:
     QList<QUrl> opened;
 };
 
-QByteArray Recorded(const QString& file)
-{
-    QFile record(file);
-    return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
-}
-
 }  // namespace
 
 // The update page on the real window, against an HTTPS server of the test's own on this machine.
@@ -97,12 +94,13 @@ private slots:
             store.CloseKey();
         }
         form = new TFormMain(false, home->Path("XDG_RUNTIME_DIR"));
-        form->RzPanelUpdate->SetTrust(server.PublicKey(), server.TrustedAuthorityFile());
+        form->Updater->SetTrust(server.PublicKey(), server.TrustedAuthorityFile());
         form->FormCreate("");
         QVERIFY(!form->IsEnding());
         form->VersionText = "1.300";
         form->show();
         page = form->RzPanelUpdate;
+        updater = form->Updater;
         record = home->Path("installer-arguments");
     }
 
@@ -217,7 +215,7 @@ private slots:
         QFETCH(QJsonObject, behaviour);
         server.Serve("update.ini", VersionFile("1.3.0.1"));
         server.SetBehaviour("/update.ini", behaviour);
-        page->HTTPGet->SetAnswerTimeout(1000);
+        updater->HTTPGet->SetAnswerTimeout(1000);
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] { ++ticks; });
@@ -228,7 +226,7 @@ private slots:
         form->RzLabelUpdateClick();
         QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
         QCOMPARE(page->RzLabelAvailableVersion->text(), QString("wird ermittelt..."));
-        QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
+        QVERIFY(SpinUntil([&] { return !updater->HTTPGet->Busy(); }));
         QCOMPARE(page->RzLabelInstalledVersion->text(), QString("1.300"));
         QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
         QVERIFY(page->RzLabelUpdateVersionInfo->isVisible());
@@ -247,7 +245,7 @@ private slots:
         qputenv(UpdateSource::ServerVariable, stranger.BaseAddress().toUtf8());
 
         form->RzLabelUpdateClick();
-        QVERIFY(SpinUntil([&] { return !page->HTTPGet->Busy(); }));
+        QVERIFY(SpinUntil([&] { return !updater->HTTPGet->Busy(); }));
         QCOMPARE(page->RzLabelAvailableVersion->text(), QString("fehlgeschlagen"));
         QVERIFY(!form->ImageUpdate->isVisible());
     }
@@ -272,40 +270,37 @@ private slots:
         QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Abbrechen"));
         QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("0 KB von 5120 heruntergeladen..."));
         QVERIFY(SpinUntil([&] { return form->IsEnding(); }));
-        QVERIFY(SpinUntil([&] { return !Recorded(record).isEmpty(); }));
-        QCOMPARE(Recorded(record), QByteArray("/SP-\n/silent\n/noicons\n"));
+        QVERIFY(SpinUntil([&] { return !LocalUpdateServer::StandInArguments(record).isEmpty(); }));
+        QCOMPARE(LocalUpdateServer::StandInArguments(record), QByteArray("/SP-\n/silent\n/noicons\n"));
         QVERIFY(!OpenMessage());
         // For the user alone: owner (and, as the owner, user) may read, write and run it.
-        QCOMPARE(int(QFile::permissions(page->TargetFile())) & 0x7777, 0x7700);
+        QCOMPARE(int(QFile::permissions(updater->TargetFile())) & 0x7777, 0x7700);
     }
 
     // The program ends for the installer only once the store holds everything it was given.
     void TheInstallerWaitsForWhatTheStoreRefused()
     {
         server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
-        OfferNewerVersion();
         RegistryStore::UseBusyTimeout(50);
         form->StoreRetryTimer->setInterval(100);
         auto lock = std::make_unique<StoreWriteLock>(Folders::StoreFile());
-        form->WriteToStore(std::string(keys::Root), [] {
-            RegistryStore store;
-            store.OpenKey(keys::Root, true);
-            store.WriteBool(AppSettings::StartMinimized, true);
-            store.CloseKey();
-        });
+        form->MyImgButtonSettingsClick();
+        QTest::mouseClick(form->RzPanelSettings->MyCheckBoxSettingsStart, Qt::LeftButton);
         QVERIFY(!form->PendingStoreWrites.Empty());
+        OfferNewerVersion();
 
         const int signatures = Requests(server, "/horalux-setup.run.sig");
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([&] { return Requests(server, "/horalux-setup.run.sig") > signatures; }));
         Spin(1000);
         QVERIFY(!form->IsEnding());
-        QVERIFY(Recorded(record).isEmpty());
+        QVERIFY(LocalUpdateServer::StandInArguments(record).isEmpty());
         lock.reset();
-        QVERIFY(SpinUntil([&] { return form->IsEnding(); }));
+        // The installer tries again as often as the window does: every few seconds.
+        QVERIFY(SpinUntil([&] { return form->IsEnding(); }, PendingWrites::RetrySeconds * 1000 + 10'000));
         RegistryStore store;
         QVERIFY(store.OpenKeyReadOnly(keys::Root) && store.ReadBool(AppSettings::StartMinimized));
-        QVERIFY(SpinUntil([&] { return !Recorded(record).isEmpty(); }));
+        QVERIFY(SpinUntil([&] { return !LocalUpdateServer::StandInArguments(record).isEmpty(); }));
     }
 
     // Whatever is wrong with what arrived, it is never started: the user is told, the file is
@@ -351,14 +346,14 @@ private slots:
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([] { return OpenMessage() != nullptr; }));
         QCOMPARE(OpenMessage()->text(), QString("Der Download ist fehlgeschlagen!"));
-        QVERIFY(!QFile::exists(page->TargetFile()));
+        QVERIFY(!QFile::exists(updater->TargetFile()));
         QVERIFY(!form->IsEnding());
         QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
         QVERIFY(page->MyImgButtonUpdate->isVisible());
         if (fault != "unreachable")
             QVERIFY(SpinUntil([&] { return Requests(server, "/update.ini") == checks + 1; }));
         Spin(200);
-        QVERIFY(Recorded(record).isEmpty());
+        QVERIFY(LocalUpdateServer::StandInArguments(record).isEmpty());
     }
 
     void CancelStopsTheDownloadQuietlyAndChecksAgain()
@@ -378,8 +373,8 @@ private slots:
         Spin(300);
         QVERIFY(!OpenMessage());
         QVERIFY(!form->IsEnding());
-        QVERIFY(Recorded(record).isEmpty());
-        QVERIFY(!QFile::exists(page->TargetFile()));
+        QVERIFY(LocalUpdateServer::StandInArguments(record).isEmpty());
+        QVERIFY(!QFile::exists(updater->TargetFile()));
         server.ClearBehaviours();
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([&] { return form->IsEnding(); }, 20000));
@@ -404,19 +399,19 @@ private slots:
         const int signatures = Requests(server, "/horalux-setup.run.sig");
         qint64 largest = 0;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, [&] { largest = std::max(largest, QFileInfo(page->TargetFile()).size()); });
+        connect(&watch, &QTimer::timeout, [&] { largest = std::max(largest, QFileInfo(updater->TargetFile()).size()); });
         watch.start(5);
 
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([] { return OpenMessage() != nullptr; }));
         QCOMPARE(OpenMessage()->text(), QString("Der Download ist fehlgeschlagen!"));
-        QVERIFY(!QFile::exists(page->TargetFile()));
+        QVERIFY(!QFile::exists(updater->TargetFile()));
         QVERIFY2(largest <= InstallerSizeLimit("1000"), qPrintable(QString::number(largest)));
         QCOMPARE(page->MyImgButtonUpdate->Caption(), QString("Download"));
         Spin(200);
         QCOMPARE(Requests(server, "/horalux-setup.run.sig"), signatures);
         QVERIFY(!form->IsEnding());
-        QVERIFY(Recorded(record).isEmpty());
+        QVERIFY(LocalUpdateServer::StandInArguments(record).isEmpty());
     }
 
     void TheProgramEndingMidDownloadLeavesNoFile()
@@ -424,7 +419,7 @@ private slots:
         server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 4'000'000));
         server.SetBehaviour("/horalux-setup.run", {{"chunk_delay_ms", 100}});
         OfferNewerVersion();
-        const QString target = page->TargetFile();
+        const QString target = updater->TargetFile();
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(SpinUntil([&] { return QFileInfo(target).size() > 0; }));
 
@@ -435,7 +430,7 @@ private slots:
     // A build without the maker's key could start no installer: it offers the maker's page.
     void WithoutAKeyTheDownloadPageIsOffered()
     {
-        page->SetTrust({}, server.TrustedAuthorityFile());
+        updater->SetTrust({}, server.TrustedAuthorityFile());
         const int downloads = Requests(server, "/horalux-setup.run");
         server.Serve("update.ini", VersionFile("1.3.0.1"));
         Check();
@@ -460,17 +455,17 @@ private slots:
     void ProgressIsShownAtMostEvery25Milliseconds()
     {
         qint64 now = 1000;
-        page->Tick = [&] { return now; };
-        page->UpdInfo.NetVersionSize = "5120";
-        page->LastTick = now;
+        updater->Tick = [&] { return now; };
+        updater->UpdInfo.NetVersionSize = "5120";
+        updater->LastTick = now;
         page->RzLabelUpdateVersionInfo->setText("before");
         now += 25;
-        page->HTTPGetUpdateProgress(0, 300 * 1024);
+        updater->HTTPGetUpdateProgress(0, 300 * 1024);
         QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("before"));
         now += 1;
-        page->HTTPGetUpdateProgress(0, 300 * 1024 + 1023);
+        updater->HTTPGetUpdateProgress(0, 300 * 1024 + 1023);
         QCOMPARE(page->RzLabelUpdateVersionInfo->text(), QString("300 KB von 5120 heruntergeladen..."));
-        QCOMPARE(page->LastTick, now);
+        QCOMPARE(updater->LastTick, now);
     }
 
     // No download when the folder cannot take the file: nothing is said, the offer goes.
@@ -493,11 +488,11 @@ private slots:
     {
         server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
         OfferNewerVersion();
-        QVERIFY(QDir().mkpath(page->TargetFile() + "/in-the-way"));
+        QVERIFY(QDir().mkpath(updater->TargetFile() + "/in-the-way"));
         const int downloads = Requests(server, "/horalux-setup.run");
         QTest::mouseClick(page->MyImgButtonUpdate, Qt::LeftButton);
         QVERIFY(OpenMessage());
-        QCOMPARE(OpenMessage()->text(), "Die folgende Datei konnte nicht ersetzt werden:\n\n" + page->TargetFile());
+        QCOMPARE(OpenMessage()->text(), "Die folgende Datei konnte nicht ersetzt werden:\n\n" + updater->TargetFile());
         QCOMPARE(OpenMessage()->standardButtons(), QMessageBox::Retry | QMessageBox::Cancel);
         QVERIFY(!page->MyImgButtonUpdate->isVisible());
         QVERIFY(!page->RzLabelUpdateVersionInfo->isVisible());
@@ -525,6 +520,7 @@ private:
     std::unique_ptr<FreshUserFolders> home;
     TFormMain* form = nullptr;
     TPanelUpdate* page = nullptr;
+    TUpdater* updater = nullptr;
     QString record;
 };
 
