@@ -15,6 +15,7 @@
 #include "RunTimeTexts.h"
 #include "SMLFormLangRes.h"
 #include "StoreKeys.h"
+#include "TaskScheduler.h"
 #include "WidgetKit.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ void TFormMain::ApplyLanguage(QString name)
     UseQtLanguage(name);
 
     // While the store refuses writes the language still applies; its name is written later.
-    WriteToStore(std::string(keys::Root), [name = name.toStdString()] {
+    scheduler_->WriteToStore(std::string(keys::Root), [name = name.toStdString()] {
         RegistryStore store;
         store.OpenKey(keys::Root, true);
         store.WriteString(AppSettings::Language, name);

@@ -7,6 +7,7 @@
 #include "RunTimeTexts.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 #include "WidgetKit.h"
 
@@ -292,12 +293,12 @@ void TPanelMulti::MyImgButtonMultiDeleteClick()
         QMessageBox::Yes)
         return;
     // While the store refuses writes the deletion waits, and the task stays out of the schedule.
-    form_.WriteToStore(title.toStdString(), [key = keys::TaskKey(title.toStdString())] {
+    form_.Scheduler().WriteToStore(title.toStdString(), [key = keys::TaskKey(title.toStdString())] {
         RegistryStore store;
         store.DeleteKey(key);  // a key another program deleted first is just gone
     });
     RemoveTaskRow(title);
-    form_.ComputeMultiExec();
+    form_.Scheduler().ComputeMultiExec();
 }
 
 void TPanelMulti::RzListViewMultiChange()

@@ -2,6 +2,7 @@
 #include "PanelMultiStep2.h"
 
 #include "AlarmSound.h"
+#include "SharedSound.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "SoundChooser.h"
@@ -99,11 +100,11 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     ApplyTexts();
 
     connect(RzComboBoxMultiStep2TypeAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile, form_.AskAudio); });
+            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, form_.Sound().AudioFile, form_.Sound().AskAudio); });
     connect(ImageMultiStep2Listen, &TMyImgButton::clicked, this, form_.Guarded([this] {
-        form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile, form_.SoundDir));
+        form_.Sound().PlayAlarmSound(SelectedSoundFile(RzComboBoxMultiStep2TypeAcustic, form_.Sound().AudioFile, form_.Sound().SoundDir));
     }));
-    connect(ImageMultiStep2ListenStop, &TMyImgButton::clicked, this, [this] { form_.MediaPlayerSound->Stop(); });
+    connect(ImageMultiStep2ListenStop, &TMyImgButton::clicked, this, [this] { form_.Sound().MediaPlayerSound->Stop(); });
     connect(RzEditMultiStep2SettingsTitle, &QLineEdit::textChanged, this,
             [this] { RzEditMultiStep2SettingsTitleChange(); });
     connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep2BackClick(); });
@@ -118,7 +119,7 @@ void TPanelMultiStep2::ApplyTexts()
 {
     RzLabelMultiStep2SettingsText->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoMultiStep2SettingsText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
-    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, form_.Text(35), form_.AudioFile);
+    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, form_.Text(35), form_.Sound().AudioFile);
     ShowPastNote();
 }
 
@@ -160,7 +161,7 @@ void TPanelMultiStep2::Load(const QString& title, const TaskValues& values)
     MyCheckBoxMultiStep2Fetch->SetChecked(values.Fetch);
     MyCheckBoxMultiStep2TypeVisual->SetChecked(values.Visual);
     MyCheckBoxMultiStep2TypeAcustic->SetChecked(values.Acustic);
-    RestoreSoundChoice(RzComboBoxMultiStep2TypeAcustic, QString::fromStdString(values.Soundfile), form_.AudioFile);
+    RestoreSoundChoice(RzComboBoxMultiStep2TypeAcustic, QString::fromStdString(values.Soundfile), form_.Sound().AudioFile);
 }
 
 void TPanelMultiStep2::Collect(TaskValues& values) const
@@ -169,7 +170,7 @@ void TPanelMultiStep2::Collect(TaskValues& values) const
     values.Fetch = MyCheckBoxMultiStep2Fetch->Checked();
     values.Visual = MyCheckBoxMultiStep2TypeVisual->Checked();
     values.Acustic = MyCheckBoxMultiStep2TypeAcustic->Checked();
-    values.Soundfile = SavedSoundChoice(RzComboBoxMultiStep2TypeAcustic, form_.AudioFile).toStdString();
+    values.Soundfile = SavedSoundChoice(RzComboBoxMultiStep2TypeAcustic, form_.Sound().AudioFile).toStdString();
 }
 
 QString TPanelMultiStep2::Title() const

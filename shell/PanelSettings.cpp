@@ -6,6 +6,7 @@
 #include "MyCheckBox.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 #include "WidgetKit.h"
 
@@ -107,7 +108,7 @@ void TPanelSettings::RzComboBoxSettingsLanguageSelect()
 
 void TPanelSettings::MyCheckBoxSettingsUpdateClick()
 {
-    form_.WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
+    form_.Scheduler().WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
                                                  startMinimized = MyCheckBoxSettingsStart->Checked(),
                                                  notify = MyCheckBoxSettingsNotify->Checked()] {
         RegistryStore store;

@@ -2,6 +2,7 @@
 #include "PanelSingle.h"
 
 #include "AlarmSound.h"
+#include "SharedSound.h"
 #include "ClockFace.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
@@ -14,7 +15,7 @@
 #include "StoreKeys.h"
 #include "UnitMain.h"
 #include "WidgetKit.h"
-#include "WindowActions.h"
+#include "TaskScheduler.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -101,11 +102,11 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     connect(RzDateTimeEditSingleTime, &QTimeEdit::timeChanged, this,
             [this] { MyRadioButtonSingleTime->SetChecked(true); });
     connect(RzComboBoxSingleAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.AudioFile, form_.AskAudio); });
+            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.Sound().AudioFile, form_.Sound().AskAudio); });
     connect(listen, &TMyImgButton::clicked, this, [this] {
-        form_.PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, form_.AudioFile, form_.SoundDir));
+        form_.Sound().PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, form_.Sound().AudioFile, form_.Sound().SoundDir));
     });
-    connect(stop, &TMyImgButton::clicked, this, [this] { form_.MediaPlayerSound->Stop(); });
+    connect(stop, &TMyImgButton::clicked, this, [this] { form_.Sound().MediaPlayerSound->Stop(); });
     connect(MyImgButtonSingleStart, &TMyImgButton::clicked, this,
             form_.Guarded([this] { MyImgButtonSingleStartClick(); }));
     connect(MyImgButtonSingleStop, &TMyImgButton::clicked, this,
@@ -128,17 +129,17 @@ void TPanelSingle::MyImgButtonSingleStartClick()
 {
     const SingleType type = MyRadioButtonSingleMinutes->Checked() ? SingleType::Minutes : SingleType::TimeOfDay;
     const TimeOfDay time = ToTimeOfDay(RzDateTimeEditSingleTime->time());
-    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, form_.Now());
+    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, form_.Scheduler().Now());
     SingleExec = due.local;
     SingleExecReal = due.real;
     MyTimer32Single->SetEnabled(true);
     SetSingleRunning(true);
 
     const bool acustic = MyCheckBoxSingleAcustic->Checked();
-    const std::string soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, form_.AudioFile).toStdString();
+    const std::string soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, form_.Sound().AudioFile).toStdString();
     started_ = {MyCheckBoxSingleFetch->Checked(), MyCheckBoxSingleVisual->Checked(),
                 acustic ? std::optional(soundfile) : std::nullopt};
-    form_.WriteToStore(std::string(keys::Single),
+    form_.Scheduler().WriteToStore(std::string(keys::Single),
                  [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type, fetch = started_.fetch,
                   text = RzMemoSingleText->toPlainText().toStdString(), visual = started_.visual, acustic,
                   soundfile] {
@@ -160,7 +161,7 @@ void TPanelSingle::MyImgButtonSingleStopClick()
 {
     SingleExec = 0;
     SetSingleRunning(false);
-    form_.WriteToStore(std::string(keys::Single), ResetSingleExec);
+    form_.Scheduler().WriteToStore(std::string(keys::Single), ResetSingleExec);
 }
 
 void TPanelSingle::ShowRemaining(RealMs remaining)
@@ -188,7 +189,7 @@ void TPanelSingle::MyTimer32SingleTimer()
         MyTimer32Single->SetEnabled(false);
         return;
     }
-    const Moment now = form_.Now();
+    const Moment now = form_.Scheduler().Now();
     const RealMs remaining = SingleExecReal - now.real;
     if (remaining > 0) {
         if (form_.isVisible())  // shown only where someone can see it
@@ -201,8 +202,7 @@ void TPanelSingle::MyTimer32SingleTimer()
     SingleExec = 0;
     ShowRemaining(0);
     SetSingleRunning(false);
-    WindowActions actions(form_);
-    FireSingleTask(SingleExecReal, now, started_, actions, form_.PendingStoreWrites);
+    FireSingleTask(SingleExecReal, now, started_, form_.Scheduler().Actions(), form_.Scheduler().PendingStoreWrites);
 }
 
 void TPanelSingle::RestoreSingleTask()
@@ -212,7 +212,7 @@ void TPanelSingle::RestoreSingleTask()
     if (store.ValueExists(SingleTaskRecord::Exec))
         SingleExec = store.ReadDateTime(SingleTaskRecord::Exec);
     if (SingleExec > 0) {
-        SingleExecReal = RealAtOrAfter(SingleExec, form_.Now().real);
+        SingleExecReal = RealAtOrAfter(SingleExec, form_.Scheduler().Now().real);
         // "Type" comes after "Minutes" and "Time", whose changes pick their own choice.
         if (store.ValueExists(SingleTaskRecord::Minutes))
             RzSpinnerSingleMinutes->setValue(store.ReadInteger(SingleTaskRecord::Minutes));
@@ -234,7 +234,7 @@ void TPanelSingle::RestoreSingleTask()
             MyCheckBoxSingleAcustic->SetChecked(store.ReadBool(SingleTaskRecord::Acustic));
         if (store.ValueExists(SingleTaskRecord::Soundfile))
             RestoreSoundChoice(RzComboBoxSingleAcustic,
-                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), form_.AudioFile);
+                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), form_.Sound().AudioFile);
         started_ = ReadSingleAlerts();
         MyTimer32Single->SetEnabled(true);
         SetSingleRunning(true);
@@ -260,7 +260,7 @@ void TPanelSingle::ApplyTexts()
 {
     RzLabelSingleTextInfo->setText(form_.Text(0) + "\n" + form_.Text(1));
     RzMemoSingleText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
-    LabelOwnFileEntry(RzComboBoxSingleAcustic, form_.Text(35), form_.AudioFile);
+    LabelOwnFileEntry(RzComboBoxSingleAcustic, form_.Text(35), form_.Sound().AudioFile);
     ApplyTimeEditorTexts(RzDateTimeEditSingleTime, form_);
     NameDisplay();
 }

@@ -11,9 +11,11 @@
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "SharedSound.h"
 #include "SoundList.h"
 #include "StoreKeys.h"
 #include "SystemLanguage.h"
+#include "TaskScheduler.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -60,15 +62,15 @@ void TFormMain::StartAsFirstInstance(const CommandLine::TMainSwitches& switches)
     MayClose = false;
 
     AppDir = Folders::ProgramFolder();
-    SoundDir = AppDir + "sounds/";
-    MediaPlayerSound->SetFallbackSound(ResolveSoundFile(QString::fromLatin1(ShippedSounds[0])));
+    sound_->SoundDir = AppDir + "sounds/";
+    sound_->MediaPlayerSound->SetFallbackSound(sound_->ResolveSoundFile(QString::fromLatin1(ShippedSounds[0])));
     AppDataDir = Folders::AppDataFolder();
     QDir().mkpath(AppDataDir);
 
     VersionText = ProgramVersion::Text();
     RzPanelUpdate->ApplyTexts();  // the version label
 
-    RzPanelSingle->PresetAtStart(Now().local);
+    RzPanelSingle->PresetAtStart(scheduler_->Now().local);
 
     try {
         ReadStoreAtStart(switches);
@@ -107,7 +109,7 @@ void TFormMain::ReadStoreAtStart(const CommandLine::TMainSwitches& switches)
         RzPanelSingle->RestoreSingleTask();
         RzPanelMulti->FillTaskView();
         showAtStart_ = !startMinimized || switches.show;
-        ComputeMultiExec();
+        scheduler_->ComputeMultiExec();
     } else {
         store.OpenKey(keys::Root, true);
         store.WriteInteger(AppSettings::Handle, WindowHandle());

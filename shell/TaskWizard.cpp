@@ -6,6 +6,7 @@
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
 #include "TaskRecord.h"
+#include "TaskScheduler.h"
 #include "TaskStore.h"
 
 #include <QMessageBox>
@@ -17,7 +18,7 @@ void TFormMain::MyImgButtonMultiAddClick()
 {
     EditingItem = -1;
     EditingTask.clear();
-    RzPanelMultiStep1->Preset(Now().local);
+    RzPanelMultiStep1->Preset(scheduler_->Now().local);
     RzPanelMultiStep2->Preset(Text(20));
     ShowPanel(RzPanelMultiStep1);
     RzPanelMultiStep1->FocusFirstField(PageFocusReason());
@@ -52,7 +53,7 @@ void TFormMain::MyImgButtonMultiStep1NextClick()
     // follows: it reminds at once, or never.
     TaskValues values;
     RzPanelMultiStep1->Collect(values);
-    const TDateTime now = Now().local;
+    const TDateTime now = scheduler_->Now().local;
     const TaskSchedule once{.Type = 0, .SingleDate = values.SingleDate, .SingleTime = values.SingleTime};
     RzPanelMultiStep2->NoteMomentPassed(values.Type == 0 && NextExecAfter(once, now) < now);
     ShowPanel(RzPanelMultiStep2);
@@ -75,7 +76,7 @@ void TFormMain::MyImgButtonMultiStep2FinishClick()
     // The title, the old key's removal and the new key are one transaction in the store: a
     // refused write throws with nothing changed, and the wizard keeps all it shows for another try.
     const SaveResult saved =
-        SaveTask(title.toStdString(), adding ? std::string() : EditingTask.toStdString(), values, Now().local);
+        SaveTask(title.toStdString(), adding ? std::string() : EditingTask.toStdString(), values, scheduler_->Now().local);
     if (saved.outcome == SaveOutcome::TitleTaken) {
         QMessageBox::warning(this, "Horalux", Text(26) + "\n\n" + Text(27));
         RzPanelMultiStep2->RetypeTitle();
@@ -89,8 +90,8 @@ void TFormMain::MyImgButtonMultiStep2FinishClick()
     RzPanelMulti->AddTaskRow(title, saved.nextExec, saved.lastExec);
     ShowPanel(RzPanelMulti);
     RzPanelMulti->RzListViewMulti->setFocus(PageFocusReason());
-    TasksLeftOut.Readmit(title.toStdString());  // saved anew, it takes its turn again
-    ComputeMultiExec();
+    scheduler_->TasksLeftOut.Readmit(title.toStdString());  // saved anew, it takes its turn again
+    scheduler_->ComputeMultiExec();
 }
 
 }  // namespace horalux

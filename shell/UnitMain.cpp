@@ -4,16 +4,16 @@
 #include "CrashHandler.h"
 #include "EndSignals.h"
 #include "ImageList.h"
-#include "LocalClock.h"
 #include "MessageChannel.h"
-#include "MyTimer.h"
 #include "OpenDialog.h"
 #include "PanelMulti.h"
 #include "PanelSingle.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
+#include "SharedSound.h"
 #include "StoreError.h"
 #include "StoreFaultText.h"
+#include "TaskScheduler.h"
 #include "WidgetKit.h"
 #include "WindowMessages.h"
 #include "WindowSystem.h"
@@ -47,18 +47,21 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       alreadyRunning_(alreadyRunning),
       runtimeFolder_(runtimeFolder),
-      ListBoxLangStrings(new TRunTimeTexts(this))
+      ListBoxLangStrings(new TRunTimeTexts(this)),
+      sound_(std::make_unique<TSharedSound>(this)),
+      scheduler_(new TTaskScheduler(*this, *this, *sound_, *this, this)),
+      PendingStoreWrites(scheduler_->PendingStoreWrites),
+      StoreRetryTimer(scheduler_->StoreRetryTimer)
 {
     setObjectName("FormMain");
     setWindowTitle("Horalux");
     setFixedSize(640, 480);
     setFont(DefaultFont());
-    Now = LocalNow;
     CreateChrome();
     Kit = std::make_unique<TWidgetKit>(this);
     OpenDialogAudio = new TOpenDialog(this, "OpenDialogAudio", QString::fromUtf8(AudioDialogTitle),
                                       QString::fromUtf8(AudioDialogFilter));
-    AskAudio = [this](QWidget* parent, const QString& current) {
+    sound_->AskAudio = [this](QWidget* parent, const QString& current) {
         return AskAudioFileTitled(parent, current, OpenDialogAudio->Title(), OpenDialogAudio->Filter());
     };
     CreatePanels();
@@ -66,10 +69,8 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
     CreateBottomBar();
     ApplyTexts();
 
-    MyTimer32Multi = new TMyTimer32(this);
-    MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { RunGuarded([this] { MyTimer32MultiTimer(); }); });
     CreateAlarmSound();
-    CreateStoreRetry();
+    connect(scheduler_, &TTaskScheduler::FaultReported, this, &TFormMain::ReportFault);
     // Last: its first pass meets every text of the window.
     CreateTranslation();
 }
@@ -115,7 +116,7 @@ void TFormMain::OnWindowMessage(int number)
         case WindowMessages::UpdateTaskView: RzPanelMulti->RefreshTaskView(QString()); break;
         case WindowMessages::GetMultiExec:
             RzPanelMulti->RefreshTaskView(QString());
-            ComputeMultiExec();
+            scheduler_->ComputeMultiExec();
             break;
         case WindowMessages::StartSingleExec: RzPanelSingle->RestoreSingleTask(); break;
         default: break;
@@ -252,8 +253,7 @@ void TFormMain::AbandonStartUp()
     delete receiver_;
     receiver_ = nullptr;
     RzPanelSingle->Halt();
-    MyTimer32Multi->SetEnabled(false);
-    MultiExec = 0;
+    scheduler_->Halt();
     hide();
     if (TrayIcon)
         TrayIcon->hide();

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "DateTime.h"
-#include "SoundChooser.h"
 #include "Dispatch.h"
 #include "PageServices.h"
-#include "WallClock.h"
+#include "WindowActions.h"
 
 #include <QWidget>
 
@@ -21,12 +19,10 @@ class QTimer;
 namespace horalux {
 
 class MessageReceiver;
-class TAlarmSound;
 class TClickLabel;
 class TContentPanel;
 class TImageList;
 class TMyImgButton;
-class TMyTimer32;
 class TOpenDialog;
 class TPanelMulti;
 class TPanelMultiStep1;
@@ -35,13 +31,15 @@ class TPanelSettings;
 class TPanelSingle;
 class TPanelUpdate;
 class TRunTimeTexts;
+class TSharedSound;
+class TTaskScheduler;
 class TUpdater;
 class TsmlFormLangRes;
 struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
 // and runs start-up, hiding to the tray and the way out.
-class TFormMain : public QWidget, public TTexts, public TGuard {
+class TFormMain : public QWidget, public TTexts, public TGuard, public TFiringView {
     Q_OBJECT
 public:
     TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget* parent = nullptr);
@@ -104,28 +102,17 @@ public:
     void MyImgButtonMultiStep2BackClick();
     void MyImgButtonMultiStep2FinishClick();
 
-    // The task tick.
-    void ComputeMultiExec();
-    void MyTimer32MultiTimer();
-    void AimTaskTick();
+    // The task tick, the store's writes and the clock.
+    TTaskScheduler& Scheduler() { return *scheduler_; }
+    const TTaskScheduler& Scheduler() const { return *scheduler_; }
+    // The player and the sound the pages share.
+    TSharedSound& Sound() { return *sound_; }
 
-    // Alerts.
-    QString ResolveSoundFile(const QString& stored) const;
-    void PlayAlarmSound(const QString& file);
-    void LaunchReminder(const QString& parameters);
+    void LaunchReminder(const QString& parameters) override;
+    void RefreshTaskView(const QString& title) override;
     // Tells the user, without stopping anything, that something went wrong: in a balloon at the
     // tray icon, or where there is no tray in a message box.
     void ReportFault(const QString& message);
-    // Writes to the store now or, while the store refuses writes, later and in order: nothing a
-    // user did is lost, and the window never waits long for the store. `tag` names a task whose
-    // change this is.
-    void WriteToStore(std::string tag, std::function<void()> write);
-    // The store has begun to refuse writes: tell the user once and try again every few seconds.
-    void ReportUnsaved(const QString& reason);
-    // The program ends: the writes that wait get a last try, given the store for up to
-    // `storeWaitMs`. What the store still refuses is named on stderr, as no one may be there to
-    // read a window. True when nothing was left unsaved.
-    bool SaveWaitingWrites(int storeWaitMs);
 
     // What went wrong in a handler is reported as a fault.
     void RunGuarded(const std::function<void()>& handler) override;
@@ -145,27 +132,9 @@ public:
     bool IsFirstStart = true;
     bool TrayInfoShown = false;
     bool MayClose = false;
-    // The user's own sound file, one for both sound lists: whichever list last picked or restored
-    // one sets it for the other.
-    QString AudioFile;
-    TDateTime MultiExec = 0;
     // The task the wizard edits: its row when editing began (-1 while adding) and its title.
     int EditingItem = -1;
     QString EditingTask;
-    // What the store refused, written again every few seconds until it takes it; the tasks whose
-    // changes wait stay out of the schedule meanwhile.
-    PendingWrites PendingStoreWrites;
-    // The tasks that could not be fired in this run, each reported once and left out of the
-    // schedule until the user saves it again.
-    LeftOutTasks TasksLeftOut;
-    // Asks for the user's own sound file, with the texts of OpenDialogAudio; tests ask otherwise.
-    TAskAudioFile AskAudio;
-    // The clock of the countdown and the task tick; tests set a clock of their own.
-    std::function<Moment()> Now;
-
-    TMyTimer32* MyTimer32Multi = nullptr;
-    QTimer* StoreRetryTimer = nullptr;
-    TAlarmSound* MediaPlayerSound = nullptr;
 
     TMyImgButton* MyImgButtonSingle = nullptr;
     TMyImgButton* MyImgButtonMulti = nullptr;
@@ -200,7 +169,6 @@ private:
     // The bottom bar follows the updates, and the program ends for the installer.
     void ConnectUpdater();
     void CreateAlarmSound();
-    void CreateStoreRetry();
     void CreateTranslation();
     // The texts of the window's own controls that code composes from the run-time table.
     void ApplyTexts();
@@ -224,6 +192,8 @@ private:
     bool lastInputByKey_ = false;
 
     TRunTimeTexts* ListBoxLangStrings;
+    std::unique_ptr<TSharedSound> sound_;
+    TTaskScheduler* scheduler_;
     TImageList* ImageCollectionMain = nullptr;
     std::unique_ptr<TWidgetKit> Kit;
     QSystemTrayIcon* TrayIcon = nullptr;
@@ -231,6 +201,12 @@ private:
     QAction* TrayShow = nullptr;
     QAction* TrayExit = nullptr;
     MessageReceiver* receiver_ = nullptr;
+
+public:
+    // The scheduler's, as the updates' wiring and their test still reach them here; after the
+    // scheduler, which they are bound to.
+    PendingWrites& PendingStoreWrites;
+    QTimer* StoreRetryTimer;
 };
 
 }  // namespace horalux

@@ -1,44 +1,45 @@
 #include "WindowActions.h"
 
-#include "PanelMulti.h"
+#include "PageServices.h"
 #include "RunTimeTexts.h"
+#include "SharedSound.h"
 #include "StoreKeys.h"
-#include "UnitMain.h"
+#include "TaskScheduler.h"
 
 namespace horalux {
 
 void WindowActions::PlayAlarmSound(const std::string& soundfile)
 {
-    form_.PlayAlarmSound(form_.ResolveSoundFile(QString::fromStdString(soundfile)));
+    sound_.PlayAlarmSound(sound_.ResolveSoundFile(QString::fromStdString(soundfile)));
 }
 
 void WindowActions::LaunchReminder(const std::string& parameters)
 {
-    form_.LaunchReminder(QString::fromStdString(parameters));
+    view_.LaunchReminder(QString::fromStdString(parameters));
 }
 
 void WindowActions::LaunchReminderOnceWritten(const std::string& parameters)
 {
     // In the queue of waiting writes, it comes right after them: a later countdown's values, which
     // would queue behind it, are not yet there to be shown instead.
-    form_.PendingStoreWrites.Write(std::string(keys::Single), [&form = form_, parameters] {
-        form.LaunchReminder(QString::fromStdString(parameters));
+    scheduler_.PendingStoreWrites.Write(std::string(keys::Single), [&view = view_, parameters] {
+        view.LaunchReminder(QString::fromStdString(parameters));
     });
 }
 
 void WindowActions::RefreshTaskView(const std::string& title)
 {
-    form_.RzPanelMulti->RefreshTaskView(QString::fromStdString(title));
+    view_.RefreshTaskView(QString::fromStdString(title));
 }
 
 void WindowActions::ReportUnreadable(const std::string& title, const std::exception& error)
 {
-    form_.ReportFault(form_.Text(txTaskDisabled).arg(QString::fromStdString(title), form_.FaultText(error)));
+    scheduler_.ReportFault(texts_.Text(txTaskDisabled).arg(QString::fromStdString(title), texts_.FaultText(error)));
 }
 
 void WindowActions::ReportUnsaved(const StoreWriteError& refusal)
 {
-    form_.ReportUnsaved(form_.FaultText(refusal));
+    scheduler_.ReportUnsaved(texts_.FaultText(refusal));
 }
 
 }  // namespace horalux

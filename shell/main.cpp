@@ -11,6 +11,7 @@
 #include "SMLLangRes.h"
 #include "StartupProbe.h"
 #include "StoreError.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 #include "UpdateSource.h"
 #include "Updater.h"
@@ -107,6 +108,6 @@ int main(int argc, char* argv[])
     const int code = QApplication::exec();
     // However it ends (the tray, a signal, the session), what the store refused while the program
     // ran gets a last chance, as long as a start would wait for the store.
-    form.SaveWaitingWrites(StartUpStoreWaitMs);
+    form.Scheduler().SaveWaitingWrites(StartUpStoreWaitMs);
     return code;
 }

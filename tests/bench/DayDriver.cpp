@@ -26,6 +26,7 @@
 #include "ScheduleValues.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -89,7 +90,8 @@ public:
                 slow_ = true;
                 continue;
             }
-            const bool dealtWith = form_ && (form_->MultiExec == 0 || form_->MultiExec > LocalAt(moment));
+            const bool dealtWith =
+                form_ && (form_->Scheduler().MultiExec == 0 || form_->Scheduler().MultiExec > LocalAt(moment));
             if (sim < moment + SlowAfter || (!dealtWith && sim < moment + SlowAtMost))
                 return sim;
             anchorReal_ = real;
@@ -264,9 +266,9 @@ int main(int argc, char* argv[])
     QString runtimeError;
     TFormMain form(false, Folders::RuntimeFolder(&runtimeError));
     form.FormCreate("");
-    form.Now = [&clock] { return clock.Read(); };
+    form.Scheduler().Now = [&clock] { return clock.Read(); };
     formSeen = &form;
-    form.ComputeMultiExec();
+    form.Scheduler().ComputeMultiExec();
     form.ShowAfterStart();
 
     std::printf("simulated %d h from %s, %d tasks, %zu moments, speed x%g\n", hours, Shown(startLocal).c_str(), count,

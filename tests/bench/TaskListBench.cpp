@@ -14,6 +14,7 @@
 #include "PrivateHome.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 
 #include <benchmark/benchmark.h>
@@ -242,7 +243,7 @@ void BM_FinishNewTask(benchmark::State& state)
         store.DeleteKey(keys::TaskKey(title.toStdString()));
         Panel()->RemoveTaskRow(title);
         // The task tick would scan 10,000 tasks every second in the middle of the timed part.
-        form->MyTimer32Multi->SetEnabled(false);
+        form->Scheduler().MyTimer32Multi->SetEnabled(false);
         QCoreApplication::processEvents();
         if (!finished) {
             state.SkipWithError("Finish did not store the task and show its row");

@@ -9,6 +9,7 @@
 #include "PanelMultiStep1.h"
 #include "PanelMultiStep2.h"
 #include "PanelSingle.h"
+#include "SharedSound.h"
 #include "UnitMain.h"
 
 #include <QAbstractSpinBox>
@@ -229,7 +230,7 @@ private slots:
         TempFolder sounds;
         const std::string chosen = form->RzPanelSingle->RzComboBoxSingleAcustic->currentText().toStdString() + ".mp3";
         QVERIFY(QFile::copy(SOUND_FIXTURES "/beep.mp3", QString::fromStdString((sounds / chosen).string())));
-        form->SoundDir = QString::fromStdString(sounds.path().string()) + "/";
+        form->Sound().SoundDir = QString::fromStdString(sounds.path().string()) + "/";
         auto* listen = form->findChild<TMyImgButton*>("ImageSingleListen");
         auto* stop = form->findChild<TMyImgButton*>("ImageSingleListenStop");
         QVERIFY(listen && stop);
@@ -240,13 +241,13 @@ private slots:
             QCOMPARE(button->CurrentImageIndex(), button->DisabledImageIndex());
         QTest::mouseClick(listen, Qt::LeftButton, {}, listen->rect().center());
         test::Spin(300);
-        QVERIFY(!form->MediaPlayerSound->IsPlaying());
+        QVERIFY(!form->Sound().MediaPlayerSound->IsPlaying());
 
         form->RzPanelSingle->RzPanelSingleWork->setEnabled(true);
         QTest::mouseClick(listen, Qt::LeftButton, {}, listen->rect().center());
-        QVERIFY(test::SpinUntil([&] { return form->MediaPlayerSound->IsPlaying(); }));
+        QVERIFY(test::SpinUntil([&] { return form->Sound().MediaPlayerSound->IsPlaying(); }));
         QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
-        QVERIFY(!form->MediaPlayerSound->IsPlaying());
+        QVERIFY(!form->Sound().MediaPlayerSound->IsPlaying());
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
 #include "TextProperties.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -179,7 +180,7 @@ private slots:
     {
         RegistryStore::UseBusyTimeout(50);
         Start();
-        form->StoreRetryTimer->setInterval(100);
+        form->Scheduler().StoreRetryTimer->setInterval(100);
         TPanelSettings* page = OpenPage();
         {
             StoreWriteLock lock(Folders::StoreFile());
@@ -189,7 +190,7 @@ private slots:
         }
         QVERIFY(SpinUntil([] { return StoredBool(AppSettings::StartMinimized) == std::optional(true); }));
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
-        QVERIFY(form->PendingStoreWrites.Empty());
+        QVERIFY(form->Scheduler().PendingStoreWrites.Empty());
     }
 
     // However the program ends, what waits gets a last try: a lock held throughout leaves it
@@ -198,23 +199,23 @@ private slots:
     {
         RegistryStore::UseBusyTimeout(50);
         Start();
-        form->StoreRetryTimer->setInterval(600'000);  // no try in between but the last ones
+        form->Scheduler().StoreRetryTimer->setInterval(600'000);  // no try in between but the last ones
         TPanelSettings* page = OpenPage();
         std::optional<StoreWriteLock> lock(std::in_place, Folders::StoreFile());
         QTest::mouseClick(page->MyCheckBoxSettingsUpdate, Qt::LeftButton);
-        QVERIFY(!form->SaveWaitingWrites(100));
-        QCOMPARE(form->PendingStoreWrites.Tags(), std::vector<std::string>{std::string(keys::Root)});
+        QVERIFY(!form->Scheduler().SaveWaitingWrites(100));
+        QCOMPARE(form->Scheduler().PendingStoreWrites.Tags(), std::vector<std::string>{std::string(keys::Root)});
         QVERIFY(!StoredBool(AppSettings::CheckUpdate));
 
         std::thread otherProgram([&lock] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             lock.reset();
         });
-        const bool saved = form->SaveWaitingWrites(10'000);
+        const bool saved = form->Scheduler().SaveWaitingWrites(10'000);
         otherProgram.join();
         QVERIFY(saved);
         QCOMPARE(StoredBool(AppSettings::CheckUpdate), std::optional(false));
-        QVERIFY(form->PendingStoreWrites.Empty());
+        QVERIFY(form->Scheduler().PendingStoreWrites.Empty());
     }
 
     // A store that has turned unreadable under the running window (a disk fault, another program

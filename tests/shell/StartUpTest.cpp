@@ -15,6 +15,7 @@
 #include "StoreError.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 #include "WindowMessages.h"
 
@@ -69,7 +70,7 @@ private slots:
     {
         RegistryStore::UseBusyTimeout(50);
         Start();
-        form->StoreRetryTimer->setInterval(100);
+        form->Scheduler().StoreRetryTimer->setInterval(100);
         QTest::mouseClick(form->RzPanelSingle->MyImgButtonSingleStart, Qt::LeftButton);
         QVERIFY(form->RzPanelSingle->MyImgButtonSingleStop->isEnabled());
         {
@@ -88,7 +89,7 @@ private slots:
         QVERIFY2(VisibleMessages().join("").contains(form->Text(txFaultBusy)), qPrintable(VisibleMessages().join("|")));
         // Once the lock is gone both clicks land, in order.
         QVERIFY(SpinUntil([] { return StoredSingle(SingleTaskRecord::Minutes) == 7; }));
-        QVERIFY(form->PendingStoreWrites.Empty());
+        QVERIFY(form->Scheduler().PendingStoreWrites.Empty());
         RegistryStore store;
         QVERIFY(store.OpenKeyReadOnly(keys::Single));
         QCOMPARE(store.ReadDateTime(SingleTaskRecord::Exec), form->RzPanelSingle->SingleExec);
@@ -106,7 +107,7 @@ private slots:
         form = new TFormMain(false, runtime);
         QVERIFY_THROWS_EXCEPTION(StoreError, form->FormCreate(""));
         QVERIFY(!form->RzPanelSingle->MyTimer32Single->Enabled());
-        QVERIFY(!form->MyTimer32Multi->Enabled());
+        QVERIFY(!form->Scheduler().MyTimer32Multi->Enabled());
         // A second start while the message is up asks to be shown: nothing half-built appears.
         PostWindowMessage(runtime, static_cast<qint32>(QCoreApplication::applicationPid()), WindowMessages::Show);
         Spin(300);

@@ -10,6 +10,7 @@
 #include "PanelSingle.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 #include "WindowMessages.h"
 
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(!KeyExists("Arzt"));
         QVERIFY(KeyExists("Zahnarzt"));
         QCOMPARE(list->Titles(), QStringList({"Zahnarzt"}));
-        QCOMPARE(form->MultiExec, Wall(2030, 1, 2, 9, 0));
+        QCOMPARE(form->Scheduler().MultiExec, Wall(2030, 1, 2, 9, 0));
         QVERIFY(!list->MyImgButtonMultiDelete->isEnabled());
 
         // The reminder program may delete the key while the question is up: the row just goes.
@@ -361,7 +362,7 @@ private slots:
             QTest::mouseClick(list->MyImgButtonMultiDelete, Qt::LeftButton);
         }
         QVERIFY(list->Titles().isEmpty());
-        QCOMPARE(form->MultiExec, 0.0);
+        QCOMPARE(form->Scheduler().MultiExec, 0.0);
     }
 
     void TheListFollowsTheFiringOfATask()
@@ -370,9 +371,9 @@ private slots:
         Start();
         QCOMPARE(Row("Tee"), QStringList({"Tee", "13.12.2026 08:00:00", "nicht ausgeführt"}));
         const TDateTime now = Wall(2026, 12, 13, 8, 0, 1);
-        form->Now = [now] { return Moment{Utc(2026, 12, 13, 8, 0, 1), now}; };
-        form->ComputeMultiExec();
-        form->MyTimer32MultiTimer();
+        form->Scheduler().Now = [now] { return Moment{Utc(2026, 12, 13, 8, 0, 1), now}; };
+        form->Scheduler().ComputeMultiExec();
+        form->Scheduler().MyTimer32MultiTimer();
         QCOMPARE(Row("Tee"), QStringList({"Tee", "14.12.2026 08:00:00", "13.12.2026 08:00:01"}));
         QCOMPARE(Row("Post"), QStringList({"Post", "13.12.2026 09:00:00", "nicht ausgeführt"}));
     }
@@ -415,17 +416,17 @@ private slots:
                     {"Chor", Wall(2030, 1, 1, 11, 0), std::nullopt}});
         Start();
         QVERIFY(!form->isVisible());
-        QCOMPARE(form->MultiExec, Wall(2030, 1, 1, 9, 0));
+        QCOMPARE(form->Scheduler().MultiExec, Wall(2030, 1, 1, 9, 0));
 
         // Two reminders snoozed one after the other: each message refreshes the rows and re-arms
         // the tick on the earliest task over all of them.
         Snooze("Arzt", Wall(2030, 1, 1, 12, 0));
         QVERIFY(SpinUntil([this] { return Row("Arzt").value(1) == "01.01.2030 12:00:00"; }));
-        QCOMPARE(form->MultiExec, Wall(2030, 1, 1, 10, 0));
+        QCOMPARE(form->Scheduler().MultiExec, Wall(2030, 1, 1, 10, 0));
         Snooze("Chor", Wall(2030, 1, 1, 9, 30));
         QVERIFY(SpinUntil([this] { return Row("Chor").value(1) == "01.01.2030 09:30:00"; }));
-        QCOMPARE(form->MultiExec, Wall(2030, 1, 1, 9, 30));
-        QVERIFY(form->MyTimer32Multi->Enabled());
+        QCOMPARE(form->Scheduler().MultiExec, Wall(2030, 1, 1, 9, 30));
+        QVERIFY(form->Scheduler().MyTimer32Multi->Enabled());
 
         // A finished one-time task deleted by its reminder loses its row, selected or not.
         Select("Bank");

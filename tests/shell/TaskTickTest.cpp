@@ -7,6 +7,7 @@
 #include "RenameTaskBySqlite.h"
 #include "RunTimeTexts.h"
 #include "StoreKeys.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 
 #include <QTest>
@@ -56,14 +57,14 @@ private slots:
         Start();
         // A snooze, "Fertig" and a deletion each seek the earliest moment again.
         for (int search = 0; search < 3; ++search)
-            form->ComputeMultiExec();
+            form->Scheduler().ComputeMultiExec();
         QCOMPARE(VisibleMessageBoxes().size(), 1);
         // In the program's language throughout: what kind of fault, not the store's own words,
         // which go to the log.
         const QString report = VisibleMessages().join("");
         QVERIFY2(report.contains("Kaputt") && report.contains(form->Text(txFaultWrongKind)), qPrintable(report));
         QVERIFY2(!report.contains("holds a string"), qPrintable(report));
-        QCOMPARE(form->MultiExec, MomentAt(start + 3'600'000).local);
+        QCOMPARE(form->Scheduler().MultiExec, MomentAt(start + 3'600'000).local);
     }
 
     void ATaskThatCannotBeFiredIsReportedOnceAMinute()
@@ -74,7 +75,7 @@ private slots:
         Start();
         for (RealMs t = start; t < start + 60'000; t += 1000) {
             now = t;
-            form->MyTimer32MultiTimer();
+            form->Scheduler().MyTimer32MultiTimer();
         }
         QCOMPARE(VisibleMessageBoxes().size(), 1);
         QVERIFY2(VisibleMessages().join("").contains(QString(300, 'x')), qPrintable(VisibleMessages().join("|")));
@@ -87,7 +88,7 @@ private:
     void Start()
     {
         form = new TFormMain(false, Folders::RuntimeFolder());
-        form->Now = [this] { return MomentAt(now); };
+        form->Scheduler().Now = [this] { return MomentAt(now); };
         form->FormCreate("");
         QVERIFY(!form->IsEnding());
     }

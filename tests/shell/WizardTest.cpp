@@ -15,9 +15,11 @@
 #include "RunTimeTexts.h"
 #include "RegistryStore.h"
 #include "ScopedTimeZone.h"
+#include "SharedSound.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
 #include "TaskStore.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 
 #include <QAccessible>
@@ -427,9 +429,9 @@ private slots:
 
         const TDateTime past = Wall(2026, 3, 1, 18, 45);
         QCOMPARE(StoredMoment("Paket", TaskRecord::NextExec), past);
-        QCOMPARE(form->MultiExec, past);
-        QVERIFY(form->MyTimer32Multi->Enabled());
-        form->MyTimer32MultiTimer();
+        QCOMPARE(form->Scheduler().MultiExec, past);
+        QVERIFY(form->Scheduler().MyTimer32Multi->Enabled());
+        form->Scheduler().MyTimer32MultiTimer();
         QCOMPARE(StoredMoment("Paket", TaskRecord::NextExec), 0.0);
         QCOMPARE(StoredMoment("Paket", TaskRecord::LastExec), now.local);
     }
@@ -444,7 +446,7 @@ private slots:
         Start();
         Edit("Arzt");
         QVERIFY(!step2()->MyCheckBoxMultiStep2Fetch->Checked());
-        QCOMPARE(form->AudioFile, QString("/srv/users/anna/wecker.mp3"));
+        QCOMPARE(form->Sound().AudioFile, QString("/srv/users/anna/wecker.mp3"));
         Click(step1()->MyImgButtonMultiStep1Cancel);
 
         Click(form->RzPanelMulti->MyImgButtonMultiAdd);
@@ -471,7 +473,7 @@ private slots:
         QVERIFY(step2()->RzMemoMultiStep2SettingsText->toPlainText().isEmpty());
         // Kept from the last use, as the user's own sound file is.
         QVERIFY(!step2()->MyCheckBoxMultiStep2Fetch->Checked());
-        QCOMPARE(form->AudioFile, QString("/srv/users/anna/wecker.mp3"));
+        QCOMPARE(form->Sound().AudioFile, QString("/srv/users/anna/wecker.mp3"));
     }
 
     void FinishReplacesTheEditedTaskEvenWhenTheListChangedMeanwhile()
@@ -686,7 +688,7 @@ private:
         QVERIFY(!form->IsEnding());
         // The checks read the German texts, whatever language the machine's locale chooses.
         form->ApplyLanguage("deutsch");
-        form->Now = [this] { return now; };
+        form->Scheduler().Now = [this] { return now; };
     }
 
     static void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }

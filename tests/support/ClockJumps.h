@@ -20,6 +20,7 @@
 #include "ScheduleValues.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 
 #include <QElapsedTimer>
@@ -219,17 +220,17 @@ public:
         form_->FormCreate("");
         // No reminder program in this folder: the window asks for reminders, nothing starts.
         form_->AppDir = noPrograms_.path() + "/";
-        form_->Now = [this] { return clock_.Read(); };
+        form_->Scheduler().Now = [this] { return clock_.Read(); };
         // The timers' handlers as the window sets them, counted, so a run knows when ticks have come.
-        form_->MyTimer32Multi->SetOnTimer([this](TMyTimer32*) {
+        form_->Scheduler().MyTimer32Multi->SetOnTimer([this](TMyTimer32*) {
             ++taskTicks_;
-            form_->RunGuarded([this] { form_->MyTimer32MultiTimer(); });
+            form_->RunGuarded([this] { form_->Scheduler().MyTimer32MultiTimer(); });
         });
         Panel()->MyTimer32Single->SetOnTimer([this](TMyTimer32*) {
             ++countdownTicks_;
             form_->RunGuarded([this] { Panel()->MyTimer32SingleTimer(); });
         });
-        form_->ComputeMultiExec();
+        form_->Scheduler().ComputeMultiExec();
 
         TPanelSingle* panel = Panel();
         panel->MyCheckBoxSingleVisual->SetChecked(true);
@@ -254,7 +255,7 @@ public:
     {
         clock_.Set(to);
         if (monotonicFollows) {
-            form_->RunGuarded([this] { form_->MyTimer32MultiTimer(); });
+            form_->RunGuarded([this] { form_->Scheduler().MyTimer32MultiTimer(); });
             if (Panel()->MyTimer32Single->Enabled())
                 form_->RunGuarded([this] { Panel()->MyTimer32SingleTimer(); });
         }
@@ -315,7 +316,7 @@ private:
         const int tasks = taskTicks_, countdown = countdownTicks_;
         SpinUntil(
             [&] {
-                return (taskTicks_ >= tasks + ticks || !form_->MyTimer32Multi->Enabled()) &&
+                return (taskTicks_ >= tasks + ticks || !form_->Scheduler().MyTimer32Multi->Enabled()) &&
                        (countdownTicks_ >= countdown + ticks || !Panel()->MyTimer32Single->Enabled());
             },
             20000);
