@@ -11,6 +11,7 @@
 #include "PanelUpdate.h"
 #include "Pictures.h"
 #include "RoundedWindow.h"
+#include "TaskScheduler.h"
 #include "Updater.h"
 #include "WebAddresses.h"
 #include "WidgetKit.h"
@@ -105,13 +106,14 @@ void TFormMain::CreateChrome()
 
 void TFormMain::CreatePanels()
 {
-    RzPanelSingle = new TPanelSingle(*this, *Kit);
-    RzPanelMulti = new TPanelMulti(*this, *Kit);
-    RzPanelMultiStep1 = new TPanelMultiStep1(*this, *Kit);
-    RzPanelMultiStep2 = new TPanelMultiStep2(*this, *Kit);
+    RzPanelSingle = new TPanelSingle(this, *this, *this, *scheduler_, *sound_, *Kit);
+    RzPanelMulti = new TPanelMulti(this, *this, *this, *scheduler_, *Kit);
+    RzPanelMultiStep1 = new TPanelMultiStep1(this, *this, *Kit);
+    RzPanelMultiStep2 = new TPanelMultiStep2(this, *this, *this, *sound_, *Kit);
     Updater = new TUpdater([this] { return VersionText; }, [this] { return AppDataDir; }, this);
     RzPanelUpdate = new TPanelUpdate(this, *this, *this, *Updater, *Kit, [this] { return ProgLanguage; });
-    RzPanelSettings = new TPanelSettings(*this, *Kit);
+    RzPanelSettings = new TPanelSettings(this, *this, *scheduler_, *this, *Kit);
+    ConnectWizard();
     ShowPanel(RzPanelSingle);
 }
 

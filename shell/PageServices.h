@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 // The few things the window's pages are handed by the window that holds them. A page sees these
 // and nothing else of the window, so a page can be built, shown and tested on its own.
@@ -34,6 +35,28 @@ public:
     {
         return [this, handler = std::move(handler)] { RunGuarded(handler); };
     }
+};
+
+// Where a page's changes go: to the store now or, while it refuses writes, later and in order.
+class TStoreWriter {
+public:
+    virtual ~TStoreWriter() = default;
+
+    // `tag` names a task whose change this is.
+    virtual void WriteToStore(std::string tag, std::function<void()> write) = 0;
+};
+
+// The program language, and its switch on the settings page.
+class TLanguageSwitch {
+public:
+    virtual ~TLanguageSwitch() = default;
+
+    // The folder of the language files.
+    virtual QString LanguageFolder() const = 0;
+    // The language in use, as its file is named ("deutsch").
+    virtual QString Language() const = 0;
+    // The whole program in `name` at once.
+    virtual void ApplyLanguage(QString name) = 0;
 };
 
 }  // namespace horalux

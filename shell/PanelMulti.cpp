@@ -3,12 +3,12 @@
 
 #include "CaseFold.h"
 #include "MyImgButton.h"
+#include "PageServices.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "StoreKeys.h"
 #include "TaskTimes.h"
 #include "TaskScheduler.h"
-#include "UnitMain.h"
 #include "WidgetKit.h"
 
 #include <QCollator>
@@ -106,8 +106,9 @@ QString FormatTaskTime(TDateTime moment)
     return locale.toString(date, formats.date) + " " + locale.toString(time, formats.time);
 }
 
-TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
-    : TContentPanel(&form, "RzPanelMulti"), form_(form)
+TPanelMulti::TPanelMulti(QWidget* parent, const TTexts& texts, TGuard& guard, TTaskScheduler& scheduler,
+                         const TWidgetKit& kit)
+    : TContentPanel(parent, "RzPanelMulti"), texts_(texts), guard_(guard), scheduler_(scheduler)
 {
     PageTitle(this, "RzLabelMultiTitle", "Aufgabenliste");
     PanelLabel(this, "RzLabelMultiInfo", "Ermöglicht das Erstellen und Anzeigen von sich wiederholenden Aufgaben.",
@@ -146,20 +147,17 @@ TPanelMulti::TPanelMulti(TFormMain& form, const TWidgetKit& kit)
 
     connect(RzListViewMulti, &QTreeWidget::itemSelectionChanged, this, &TPanelMulti::RzListViewMultiChange);
     connect(RzListViewMulti->model(), &QAbstractItemModel::rowsRemoved, this, &TPanelMulti::RzListViewMultiChange);
-    connect(RzListViewMulti, &QTreeWidget::itemDoubleClicked, this,
-            form_.Guarded([this] { form_.MyImgButtonMultiEditClick(); }));
-    connect(MyImgButtonMultiAdd, &TMyImgButton::clicked, this,
-            form_.Guarded([this] { form_.MyImgButtonMultiAddClick(); }));
-    connect(MyImgButtonMultiEdit, &TMyImgButton::clicked, this,
-            form_.Guarded([this] { form_.MyImgButtonMultiEditClick(); }));
+    connect(RzListViewMulti, &QTreeWidget::itemDoubleClicked, this, &TPanelMulti::EditRequested);
+    connect(MyImgButtonMultiAdd, &TMyImgButton::clicked, this, &TPanelMulti::AddRequested);
+    connect(MyImgButtonMultiEdit, &TMyImgButton::clicked, this, &TPanelMulti::EditRequested);
     connect(MyImgButtonMultiDelete, &TMyImgButton::clicked, this,
-            form_.Guarded([this] { MyImgButtonMultiDeleteClick(); }));
+            guard_.Guarded([this] { MyImgButtonMultiDeleteClick(); }));
 }
 
 void TPanelMulti::ApplyTexts()
 {
-    RzListViewMulti->setHeaderLabels({form_.Text(30), form_.Text(31), form_.Text(32)});
-    RzListViewMulti->setAccessibleName(form_.Text(txNameTaskList));
+    RzListViewMulti->setHeaderLabels({texts_.Text(30), texts_.Text(31), texts_.Text(32)});
+    RzListViewMulti->setAccessibleName(texts_.Text(txNameTaskList));
     for (int column : {1, 2})
         RzListViewMulti->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     RefreshTaskView(QString());
@@ -167,8 +165,8 @@ void TPanelMulti::ApplyTexts()
 
 void TPanelMulti::ShowTimes(QTreeWidgetItem* row, const TaskTimes& times) const
 {
-    row->setText(1, times.nextExec == 0 ? form_.Text(7) : FormatTaskTime(times.nextExec));
-    row->setText(2, times.lastExec ? FormatTaskTime(*times.lastExec) : form_.Text(19));
+    row->setText(1, times.nextExec == 0 ? texts_.Text(7) : FormatTaskTime(times.nextExec));
+    row->setText(2, times.lastExec ? FormatTaskTime(*times.lastExec) : texts_.Text(19));
 }
 
 QTreeWidgetItem* TPanelMulti::MakeRow(const TaskTimes& times) const
@@ -288,17 +286,17 @@ void TPanelMulti::MyImgButtonMultiDeleteClick()
     const QString title = SelectedTitle();
     if (title.isEmpty())
         return;
-    const QString question = form_.Text(24) + "\r\n\"" + title + "\" " + form_.Text(25);
-    if (QMessageBox::question(&form_, "Horalux", question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+    const QString question = texts_.Text(24) + "\r\n\"" + title + "\" " + texts_.Text(25);
+    if (QMessageBox::question(window(), "Horalux", question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
         QMessageBox::Yes)
         return;
     // While the store refuses writes the deletion waits, and the task stays out of the schedule.
-    form_.Scheduler().WriteToStore(title.toStdString(), [key = keys::TaskKey(title.toStdString())] {
+    scheduler_.WriteToStore(title.toStdString(), [key = keys::TaskKey(title.toStdString())] {
         RegistryStore store;
         store.DeleteKey(key);  // a key another program deleted first is just gone
     });
     RemoveTaskRow(title);
-    form_.Scheduler().ComputeMultiExec();
+    scheduler_.ComputeMultiExec();
 }
 
 void TPanelMulti::RzListViewMultiChange()
@@ -314,12 +312,12 @@ bool TPanelMulti::eventFilter(QObject* watched, QEvent* event)
         return TContentPanel::eventFilter(watched, event);
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Delete:
-        form_.RunGuarded([this] { MyImgButtonMultiDeleteClick(); });
+        guard_.RunGuarded([this] { MyImgButtonMultiDeleteClick(); });
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter opens the row, as a double click does.
-        form_.RunGuarded([this] { form_.MyImgButtonMultiEditClick(); });
+        emit EditRequested();
         return true;
     default:
         return TContentPanel::eventFilter(watched, event);

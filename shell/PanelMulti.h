@@ -10,8 +10,10 @@ class QTreeWidgetItem;
 
 namespace horalux {
 
-class TFormMain;
+class TGuard;
 class TMyImgButton;
+class TTaskScheduler;
+class TTexts;
 struct TaskTimes;
 struct TWidgetKit;
 
@@ -25,7 +27,7 @@ QString FormatTaskTime(TDateTime moment);
 class TPanelMulti : public TContentPanel {
     Q_OBJECT
 public:
-    TPanelMulti(TFormMain& form, const TWidgetKit& kit);
+    TPanelMulti(QWidget* parent, const TTexts& texts, TGuard& guard, TTaskScheduler& scheduler, const TWidgetKit& kit);
 
     // Builds the rows from the store, sorted.
     void FillTaskView();
@@ -52,6 +54,11 @@ public:
     TMyImgButton* MyImgButtonMultiEdit = nullptr;
     TMyImgButton* MyImgButtonMultiDelete = nullptr;
 
+signals:
+    // The task wizard's ways in: a new task, or the selected one ("Bearbeiten", a double click, Enter).
+    void AddRequested();
+    void EditRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,7 +69,9 @@ private:
     void DropRow(QTreeWidgetItem* row);
     void RzListViewMultiChange();
 
-    TFormMain& form_;
+    const TTexts& texts_;
+    TGuard& guard_;
+    TTaskScheduler& scheduler_;
 };
 
 }  // namespace horalux

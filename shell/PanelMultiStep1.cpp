@@ -8,7 +8,6 @@
 #include "MyRadioButton.h"
 #include "NextExec.h"
 #include "TaskStore.h"
-#include "UnitMain.h"
 #include "WidgetKit.h"
 
 #include <QComboBox>
@@ -136,8 +135,8 @@ QStringList DaysOfMonth()
 
 }  // namespace
 
-TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
-    : TContentPanel(&form, "RzPanelMultiStep1"), form_(form)
+TPanelMultiStep1::TPanelMultiStep1(QWidget* parent, const TTexts& texts, const TWidgetKit& kit)
+    : TContentPanel(parent, "RzPanelMultiStep1"), texts_(texts)
 {
     setStyleSheet(FieldsStyleSheet);
     RzLabelMultiStep1Title = PageTitle(this, "RzLabelMultiStep1Title", "Zeitpunkt");
@@ -207,9 +206,9 @@ TPanelMultiStep1::TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit)
 
     ApplyTexts();
 
-    connect(MyImgButtonMultiStep1Cancel, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
-    connect(MyImgButtonMultiStep1Next, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep1NextClick(); });
-    ActAsDialog(MyImgButtonMultiStep1Next, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
+    connect(MyImgButtonMultiStep1Cancel, &TMyImgButton::clicked, this, &TPanelMultiStep1::CancelRequested);
+    connect(MyImgButtonMultiStep1Next, &TMyImgButton::clicked, this, &TPanelMultiStep1::NextRequested);
+    ActAsDialog(MyImgButtonMultiStep1Next, [this] { emit CancelRequested(); });
 }
 
 void TPanelMultiStep1::FocusFirstField(Qt::FocusReason reason)
@@ -225,10 +224,10 @@ void TPanelMultiStep1::ApplyTexts()
     // The program language has just set the locale: dates as its people write them.
     RzDateTimeEditMultiStep1SingleDate->setDisplayFormat(ShortDateFormat());
     RzDateTimeEditMultiStep1MultiYearly->setDisplayFormat(DayMonthFormat());
-    ApplyTimeEditorTexts(RzDateTimeEditMultiStep1SingleTime, form_);
-    ApplyTimeEditorTexts(RzDateTimeEditMultiStep1MultiTime, form_);
-    ApplyDateEditorTexts(RzDateTimeEditMultiStep1SingleDate, form_);
-    ApplyDateEditorTexts(RzDateTimeEditMultiStep1MultiYearly, form_);
+    ApplyTimeEditorTexts(RzDateTimeEditMultiStep1SingleTime, texts_);
+    ApplyTimeEditorTexts(RzDateTimeEditMultiStep1MultiTime, texts_);
+    ApplyDateEditorTexts(RzDateTimeEditMultiStep1SingleDate, texts_);
+    ApplyDateEditorTexts(RzDateTimeEditMultiStep1MultiYearly, texts_);
 }
 
 std::array<TMyRadioButton*, 5> TPanelMultiStep1::RepeatKinds() const

@@ -12,10 +12,10 @@ class QTimeEdit;
 
 namespace horalux {
 
-class TFormMain;
 class TMyCheckBox;
 class TMyImgButton;
 class TMyRadioButton;
+class TTexts;
 struct TaskValues;
 struct TWidgetKit;
 
@@ -24,7 +24,7 @@ struct TWidgetKit;
 class TPanelMultiStep1 : public TContentPanel {
     Q_OBJECT
 public:
-    TPanelMultiStep1(TFormMain& form, const TWidgetKit& kit);
+    TPanelMultiStep1(QWidget* parent, const TTexts& texts, const TWidgetKit& kit);
 
     // The choices a new task starts from, seen at `now`: today, now's hour and minute, repeating
     // daily.
@@ -65,11 +65,16 @@ public:
     TMyImgButton* MyImgButtonMultiStep1Cancel = nullptr;
     TMyImgButton* MyImgButtonMultiStep1Next = nullptr;
 
+signals:
+    // "Abbrechen" or Escape, and "Weiter".
+    void CancelRequested();
+    void NextRequested();
+
 private:
     // The five repeat kinds in the order of their codes.
     std::array<TMyRadioButton*, 5> RepeatKinds() const;
 
-    TFormMain& form_;
+    const TTexts& texts_;
 };
 
 }  // namespace horalux

@@ -5,12 +5,12 @@
 #include "SharedSound.h"
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
+#include "PageServices.h"
 #include "SoundChooser.h"
 #include "RunTimeTexts.h"
 #include "SoundList.h"
 #include "TaskStore.h"
 #include "TaskTitle.h"
-#include "UnitMain.h"
 #include "WidgetKit.h"
 
 #include <QAccessible>
@@ -32,8 +32,13 @@ constexpr int RefusedShownMs = 4000;
 
 }  // namespace
 
-TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
-    : TContentPanel(&form, "RzPanelMultiStep2"), Beep([] { QApplication::beep(); }), form_(form)
+TPanelMultiStep2::TPanelMultiStep2(QWidget* parent, const TTexts& texts, TGuard& guard, TSharedSound& sound,
+                                   const TWidgetKit& kit)
+    : TContentPanel(parent, "RzPanelMultiStep2"),
+      Beep([] { QApplication::beep(); }),
+      texts_(texts),
+      guard_(guard),
+      sound_(sound)
 {
     setStyleSheet(FieldStyleSheet);  // once for all the page's fields
     RzLabelMultiStep2Title = PageTitle(this, "RzLabelMultiStep2Title", "Einstellungen");
@@ -100,26 +105,26 @@ TPanelMultiStep2::TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit)
     ApplyTexts();
 
     connect(RzComboBoxMultiStep2TypeAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, form_.Sound().AudioFile, form_.Sound().AskAudio); });
-    connect(ImageMultiStep2Listen, &TMyImgButton::clicked, this, form_.Guarded([this] {
-        form_.Sound().PlayAlarmSound(SelectedSoundFile(RzComboBoxMultiStep2TypeAcustic, form_.Sound().AudioFile, form_.Sound().SoundDir));
+            [this] { SoundListSelect(RzComboBoxMultiStep2TypeAcustic, sound_.AudioFile, sound_.AskAudio); });
+    connect(ImageMultiStep2Listen, &TMyImgButton::clicked, this, guard_.Guarded([this] {
+        sound_.PlayAlarmSound(
+            SelectedSoundFile(RzComboBoxMultiStep2TypeAcustic, sound_.AudioFile, sound_.SoundDir));
     }));
-    connect(ImageMultiStep2ListenStop, &TMyImgButton::clicked, this, [this] { form_.Sound().MediaPlayerSound->Stop(); });
+    connect(ImageMultiStep2ListenStop, &TMyImgButton::clicked, this, [this] { sound_.MediaPlayerSound->Stop(); });
     connect(RzEditMultiStep2SettingsTitle, &QLineEdit::textChanged, this,
             [this] { RzEditMultiStep2SettingsTitleChange(); });
-    connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, [this] { form_.MyImgButtonMultiStep2BackClick(); });
-    connect(MyImgButtonMultiStep2Finish, &TMyImgButton::clicked, this,
-            form_.Guarded([this] { form_.MyImgButtonMultiStep2FinishClick(); }));
+    connect(MyImgButtonMultiStep2Back, &TMyImgButton::clicked, this, &TPanelMultiStep2::BackRequested);
+    connect(MyImgButtonMultiStep2Finish, &TMyImgButton::clicked, this, &TPanelMultiStep2::FinishRequested);
     connect(MyCheckBoxMultiStep2Fetch, &TMyCheckBox::clicked, this, [this] { ShowPastNote(); });
     // Escape leaves the whole wizard, as "Abbrechen" does.
-    ActAsDialog(MyImgButtonMultiStep2Finish, [this] { form_.MyImgButtonMultiStep1CancelClick(); });
+    ActAsDialog(MyImgButtonMultiStep2Finish, [this] { emit CancelRequested(); });
 }
 
 void TPanelMultiStep2::ApplyTexts()
 {
-    RzLabelMultiStep2SettingsText->setText(form_.Text(0) + "\n" + form_.Text(1));
-    RzMemoMultiStep2SettingsText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
-    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, form_.Text(35), form_.Sound().AudioFile);
+    RzLabelMultiStep2SettingsText->setText(texts_.Text(0) + "\n" + texts_.Text(1));
+    RzMemoMultiStep2SettingsText->setAccessibleName(texts_.Text(0) + " " + texts_.Text(1));
+    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, texts_.Text(35), sound_.AudioFile);
     ShowPastNote();
 }
 
@@ -138,7 +143,7 @@ void TPanelMultiStep2::ShowPastNote()
 {
     // Without catching up, the dispatch passes the moment over at once: the task never reminds.
     RzLabelMultiStep2Past->setText(
-        form_.Text(MyCheckBoxMultiStep2Fetch->Checked() ? txPastFires : txPastPassedOver));
+        texts_.Text(MyCheckBoxMultiStep2Fetch->Checked() ? txPastFires : txPastPassedOver));
     RzLabelMultiStep2Past->setVisible(momentPassed_);
 }
 
@@ -161,7 +166,7 @@ void TPanelMultiStep2::Load(const QString& title, const TaskValues& values)
     MyCheckBoxMultiStep2Fetch->SetChecked(values.Fetch);
     MyCheckBoxMultiStep2TypeVisual->SetChecked(values.Visual);
     MyCheckBoxMultiStep2TypeAcustic->SetChecked(values.Acustic);
-    RestoreSoundChoice(RzComboBoxMultiStep2TypeAcustic, QString::fromStdString(values.Soundfile), form_.Sound().AudioFile);
+    RestoreSoundChoice(RzComboBoxMultiStep2TypeAcustic, QString::fromStdString(values.Soundfile), sound_.AudioFile);
 }
 
 void TPanelMultiStep2::Collect(TaskValues& values) const
@@ -170,7 +175,7 @@ void TPanelMultiStep2::Collect(TaskValues& values) const
     values.Fetch = MyCheckBoxMultiStep2Fetch->Checked();
     values.Visual = MyCheckBoxMultiStep2TypeVisual->Checked();
     values.Acustic = MyCheckBoxMultiStep2TypeAcustic->Checked();
-    values.Soundfile = SavedSoundChoice(RzComboBoxMultiStep2TypeAcustic, form_.Sound().AudioFile).toStdString();
+    values.Soundfile = SavedSoundChoice(RzComboBoxMultiStep2TypeAcustic, sound_.AudioFile).toStdString();
 }
 
 QString TPanelMultiStep2::Title() const
@@ -206,7 +211,7 @@ void TPanelMultiStep2::ShowRefused(const QStringList& refused)
 {
     // A beep alone does not say what went; the note says it beside the field, and to a screen
     // reader as the field's description, until it fades.
-    const QString note = refused.isEmpty() ? QString() : form_.Text(txTitleRefused).arg(refused.join(' '));
+    const QString note = refused.isEmpty() ? QString() : texts_.Text(txTitleRefused).arg(refused.join(' '));
     RzLabelMultiStep2SettingsTitleRefused->setText(note);
     RzLabelMultiStep2SettingsTitleRefused->setVisible(!note.isEmpty());
     RzEditMultiStep2SettingsTitle->setAccessibleDescription(note);

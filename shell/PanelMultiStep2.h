@@ -13,9 +13,11 @@ class QPlainTextEdit;
 
 namespace horalux {
 
-class TFormMain;
+class TGuard;
 class TMyCheckBox;
 class TMyImgButton;
+class TSharedSound;
+class TTexts;
 struct TaskValues;
 struct TWidgetKit;
 
@@ -23,7 +25,7 @@ struct TWidgetKit;
 class TPanelMultiStep2 : public TContentPanel {
     Q_OBJECT
 public:
-    TPanelMultiStep2(TFormMain& form, const TWidgetKit& kit);
+    TPanelMultiStep2(QWidget* parent, const TTexts& texts, TGuard& guard, TSharedSound& sound, const TWidgetKit& kit);
 
     // How many characters a title may have when typed. A longer one that came from elsewhere
     // (an import) is shown and kept whole, and may be retyped up to its own length.
@@ -74,6 +76,12 @@ public:
     TMyImgButton* MyImgButtonMultiStep2Finish = nullptr;
     QLabel* RzLabelMultiStep2Past = nullptr;
 
+signals:
+    // "Zurück", "Fertig", and Escape, which leaves the whole wizard.
+    void BackRequested();
+    void FinishRequested();
+    void CancelRequested();
+
 private:
     // Shows what the title filter took out; nothing hides the note.
     void ShowRefused(const QStringList& refused);
@@ -82,7 +90,9 @@ private:
     // Typing stops at MaxTitleLength, or at the length of a longer title about to be shown.
     void AllowTitleLength(qsizetype length);
 
-    TFormMain& form_;
+    const TTexts& texts_;
+    TGuard& guard_;
+    TSharedSound& sound_;
     QTimer refusedShown_;
     bool momentPassed_ = false;
 };

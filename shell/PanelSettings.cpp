@@ -4,10 +4,9 @@
 
 #include "LanguageFiles.h"
 #include "MyCheckBox.h"
+#include "PageServices.h"
 #include "RegistryStore.h"
 #include "StoreKeys.h"
-#include "TaskScheduler.h"
-#include "UnitMain.h"
 #include "WidgetKit.h"
 
 #include <QComboBox>
@@ -29,8 +28,9 @@ QLabel* Explanation(QWidget* parent, const char* name, const QString& text, cons
 
 }  // namespace
 
-TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
-    : TContentPanel(&form, "RzPanelSettings"), form_(form)
+TPanelSettings::TPanelSettings(QWidget* parent, TGuard& guard, TStoreWriter& writer, TLanguageSwitch& language,
+                               const TWidgetKit& kit)
+    : TContentPanel(parent, "RzPanelSettings"), guard_(guard), writer_(writer), language_(language)
 {
     setStyleSheet(FieldStyleSheet);  // the language list looks and shows its focus as every field
     RzLabelSettingsTitle = PageTitle(this, "RzLabelSettingsTitle", "Einstellungen");
@@ -81,34 +81,34 @@ TPanelSettings::TPanelSettings(TFormMain& form, const TWidgetKit& kit)
     ApplyTexts();
 
     for (TMyCheckBox* box : {MyCheckBoxSettingsUpdate, MyCheckBoxSettingsStart, MyCheckBoxSettingsNotify})
-        connect(box, &TMyCheckBox::clicked, this, form_.Guarded([this] { MyCheckBoxSettingsUpdateClick(); }));
+        connect(box, &TMyCheckBox::clicked, this, guard_.Guarded([this] { MyCheckBoxSettingsUpdateClick(); }));
     // Only a choice of the user's applies a language; filling the list changes nothing.
     connect(RzComboBoxSettingsLanguage, &QComboBox::activated, this,
-            form_.Guarded([this] { RzComboBoxSettingsLanguageSelect(); }));
+            guard_.Guarded([this] { RzComboBoxSettingsLanguageSelect(); }));
 }
 
 void TPanelSettings::FillLanguageList()
 {
     RzComboBoxSettingsLanguage->clear();
-    for (const QString& language : ListLanguages(form_.AppDir)) {
+    for (const QString& language : ListLanguages(language_.LanguageFolder())) {
         RzComboBoxSettingsLanguage->addItem(language);
         // A folder of many files must not freeze the window.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     RzComboBoxSettingsLanguage->setCurrentIndex(
-        RzComboBoxSettingsLanguage->findText(form_.ProgLanguage, Qt::MatchFixedString));
+        RzComboBoxSettingsLanguage->findText(language_.Language(), Qt::MatchFixedString));
 }
 
 void TPanelSettings::RzComboBoxSettingsLanguageSelect()
 {
     if (RzComboBoxSettingsLanguage->currentIndex() < 0)
         return;
-    form_.ApplyLanguage(RzComboBoxSettingsLanguage->currentText());
+    language_.ApplyLanguage(RzComboBoxSettingsLanguage->currentText());
 }
 
 void TPanelSettings::MyCheckBoxSettingsUpdateClick()
 {
-    form_.Scheduler().WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
+    writer_.WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
                                                  startMinimized = MyCheckBoxSettingsStart->Checked(),
                                                  notify = MyCheckBoxSettingsNotify->Checked()] {
         RegistryStore store;

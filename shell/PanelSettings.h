@@ -7,8 +7,10 @@ class QLabel;
 
 namespace horalux {
 
-class TFormMain;
+class TGuard;
+class TLanguageSwitch;
 class TMyCheckBox;
+class TStoreWriter;
 struct TWidgetKit;
 
 // The settings page: whether to look for a newer version at start, whether to start hidden in
@@ -17,7 +19,8 @@ struct TWidgetKit;
 class TPanelSettings : public TContentPanel {
     Q_OBJECT
 public:
-    TPanelSettings(TFormMain& form, const TWidgetKit& kit);
+    TPanelSettings(QWidget* parent, TGuard& guard, TStoreWriter& writer, TLanguageSwitch& language,
+                   const TWidgetKit& kit);
 
     // Lists the language files beside the program and selects the language in use. The folder is
     // read afresh each time, so files added or removed while the program runs show at the next
@@ -49,7 +52,9 @@ public:
     QLabel* RzLabelSettingsCompany = nullptr;
 
 private:
-    TFormMain& form_;
+    TGuard& guard_;
+    TStoreWriter& writer_;
+    TLanguageSwitch& language_;
 };
 
 }  // namespace horalux

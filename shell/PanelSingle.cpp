@@ -8,12 +8,12 @@
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
 #include "MyTimer.h"
+#include "PageServices.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "SoundChooser.h"
 #include "SoundList.h"
 #include "StoreKeys.h"
-#include "UnitMain.h"
 #include "WidgetKit.h"
 #include "TaskScheduler.h"
 
@@ -26,8 +26,9 @@
 
 namespace horalux {
 
-TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
-    : TContentPanel(&form, "RzPanelSingle"), form_(form)
+TPanelSingle::TPanelSingle(QWidget* parent, const TTexts& texts, TGuard& guard, TTaskScheduler& scheduler,
+                           TSharedSound& sound, const TWidgetKit& kit)
+    : TContentPanel(parent, "RzPanelSingle"), texts_(texts), guard_(guard), scheduler_(scheduler), sound_(sound)
 {
     QWidget* panel = this;
     setStyleSheet(FieldStyleSheet);  // once for all the page's fields
@@ -102,19 +103,19 @@ TPanelSingle::TPanelSingle(TFormMain& form, const TWidgetKit& kit)
     connect(RzDateTimeEditSingleTime, &QTimeEdit::timeChanged, this,
             [this] { MyRadioButtonSingleTime->SetChecked(true); });
     connect(RzComboBoxSingleAcustic, &QComboBox::activated, this,
-            [this] { SoundListSelect(RzComboBoxSingleAcustic, form_.Sound().AudioFile, form_.Sound().AskAudio); });
+            [this] { SoundListSelect(RzComboBoxSingleAcustic, sound_.AudioFile, sound_.AskAudio); });
     connect(listen, &TMyImgButton::clicked, this, [this] {
-        form_.Sound().PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, form_.Sound().AudioFile, form_.Sound().SoundDir));
+        sound_.PlayAlarmSound(SelectedSoundFile(RzComboBoxSingleAcustic, sound_.AudioFile, sound_.SoundDir));
     });
-    connect(stop, &TMyImgButton::clicked, this, [this] { form_.Sound().MediaPlayerSound->Stop(); });
+    connect(stop, &TMyImgButton::clicked, this, [this] { sound_.MediaPlayerSound->Stop(); });
     connect(MyImgButtonSingleStart, &TMyImgButton::clicked, this,
-            form_.Guarded([this] { MyImgButtonSingleStartClick(); }));
+            guard_.Guarded([this] { MyImgButtonSingleStartClick(); }));
     connect(MyImgButtonSingleStop, &TMyImgButton::clicked, this,
-            form_.Guarded([this] { MyImgButtonSingleStopClick(); }));
+            guard_.Guarded([this] { MyImgButtonSingleStopClick(); }));
 
     MyTimer32Single = new TMyTimer32(this);
     MyTimer32Single->SetInterval(250);
-    MyTimer32Single->SetOnTimer([this](TMyTimer32*) { form_.RunGuarded([this] { MyTimer32SingleTimer(); }); });
+    MyTimer32Single->SetOnTimer([this](TMyTimer32*) { guard_.RunGuarded([this] { MyTimer32SingleTimer(); }); });
     ApplyTexts();
 }
 
@@ -129,17 +130,17 @@ void TPanelSingle::MyImgButtonSingleStartClick()
 {
     const SingleType type = MyRadioButtonSingleMinutes->Checked() ? SingleType::Minutes : SingleType::TimeOfDay;
     const TimeOfDay time = ToTimeOfDay(RzDateTimeEditSingleTime->time());
-    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, form_.Scheduler().Now());
+    const Moment due = SingleDueMoment(type, RzSpinnerSingleMinutes->value(), time, scheduler_.Now());
     SingleExec = due.local;
     SingleExecReal = due.real;
     MyTimer32Single->SetEnabled(true);
     SetSingleRunning(true);
 
     const bool acustic = MyCheckBoxSingleAcustic->Checked();
-    const std::string soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, form_.Sound().AudioFile).toStdString();
+    const std::string soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, sound_.AudioFile).toStdString();
     started_ = {MyCheckBoxSingleFetch->Checked(), MyCheckBoxSingleVisual->Checked(),
                 acustic ? std::optional(soundfile) : std::nullopt};
-    form_.Scheduler().WriteToStore(std::string(keys::Single),
+    scheduler_.WriteToStore(std::string(keys::Single),
                  [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type, fetch = started_.fetch,
                   text = RzMemoSingleText->toPlainText().toStdString(), visual = started_.visual, acustic,
                   soundfile] {
@@ -161,7 +162,7 @@ void TPanelSingle::MyImgButtonSingleStopClick()
 {
     SingleExec = 0;
     SetSingleRunning(false);
-    form_.Scheduler().WriteToStore(std::string(keys::Single), ResetSingleExec);
+    scheduler_.WriteToStore(std::string(keys::Single), ResetSingleExec);
 }
 
 void TPanelSingle::ShowRemaining(RealMs remaining)
@@ -180,7 +181,7 @@ void TPanelSingle::ShowRemaining(RealMs remaining)
 void TPanelSingle::NameDisplay()
 {
     // The segments are a picture: a screen reader reads what the display is and its time from the name.
-    RzLEDDisplaySingle->setAccessibleName(form_.Text(txNameCountdown).arg(shownRemaining_));
+    RzLEDDisplaySingle->setAccessibleName(texts_.Text(txNameCountdown).arg(shownRemaining_));
 }
 
 void TPanelSingle::MyTimer32SingleTimer()
@@ -189,10 +190,10 @@ void TPanelSingle::MyTimer32SingleTimer()
         MyTimer32Single->SetEnabled(false);
         return;
     }
-    const Moment now = form_.Scheduler().Now();
+    const Moment now = scheduler_.Now();
     const RealMs remaining = SingleExecReal - now.real;
     if (remaining > 0) {
-        if (form_.isVisible())  // shown only where someone can see it
+        if (window()->isVisible())  // shown only where someone can see it
             ShowRemaining(remaining);
         return;
     }
@@ -202,7 +203,7 @@ void TPanelSingle::MyTimer32SingleTimer()
     SingleExec = 0;
     ShowRemaining(0);
     SetSingleRunning(false);
-    FireSingleTask(SingleExecReal, now, started_, form_.Scheduler().Actions(), form_.Scheduler().PendingStoreWrites);
+    FireSingleTask(SingleExecReal, now, started_, scheduler_.Actions(), scheduler_.PendingStoreWrites);
 }
 
 void TPanelSingle::RestoreSingleTask()
@@ -212,7 +213,7 @@ void TPanelSingle::RestoreSingleTask()
     if (store.ValueExists(SingleTaskRecord::Exec))
         SingleExec = store.ReadDateTime(SingleTaskRecord::Exec);
     if (SingleExec > 0) {
-        SingleExecReal = RealAtOrAfter(SingleExec, form_.Scheduler().Now().real);
+        SingleExecReal = RealAtOrAfter(SingleExec, scheduler_.Now().real);
         // "Type" comes after "Minutes" and "Time", whose changes pick their own choice.
         if (store.ValueExists(SingleTaskRecord::Minutes))
             RzSpinnerSingleMinutes->setValue(store.ReadInteger(SingleTaskRecord::Minutes));
@@ -234,7 +235,7 @@ void TPanelSingle::RestoreSingleTask()
             MyCheckBoxSingleAcustic->SetChecked(store.ReadBool(SingleTaskRecord::Acustic));
         if (store.ValueExists(SingleTaskRecord::Soundfile))
             RestoreSoundChoice(RzComboBoxSingleAcustic,
-                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), form_.Sound().AudioFile);
+                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), sound_.AudioFile);
         started_ = ReadSingleAlerts();
         MyTimer32Single->SetEnabled(true);
         SetSingleRunning(true);
@@ -258,10 +259,10 @@ void TPanelSingle::Halt()
 
 void TPanelSingle::ApplyTexts()
 {
-    RzLabelSingleTextInfo->setText(form_.Text(0) + "\n" + form_.Text(1));
-    RzMemoSingleText->setAccessibleName(form_.Text(0) + " " + form_.Text(1));
-    LabelOwnFileEntry(RzComboBoxSingleAcustic, form_.Text(35), form_.Sound().AudioFile);
-    ApplyTimeEditorTexts(RzDateTimeEditSingleTime, form_);
+    RzLabelSingleTextInfo->setText(texts_.Text(0) + "\n" + texts_.Text(1));
+    RzMemoSingleText->setAccessibleName(texts_.Text(0) + " " + texts_.Text(1));
+    LabelOwnFileEntry(RzComboBoxSingleAcustic, texts_.Text(35), sound_.AudioFile);
+    ApplyTimeEditorTexts(RzDateTimeEditSingleTime, texts_);
     NameDisplay();
 }
 

@@ -14,11 +14,14 @@ class QTimeEdit;
 
 namespace horalux {
 
-class TFormMain;
+class TGuard;
 class TMyCheckBox;
 class TMyImgButton;
 class TMyRadioButton;
 class TMyTimer32;
+class TSharedSound;
+class TTaskScheduler;
+class TTexts;
 struct TWidgetKit;
 
 // The countdown page: one reminder without a name, in N minutes or at a time of day, its
@@ -26,7 +29,8 @@ struct TWidgetKit;
 class TPanelSingle : public TContentPanel {
     Q_OBJECT
 public:
-    TPanelSingle(TFormMain& form, const TWidgetKit& kit);
+    TPanelSingle(QWidget* parent, const TTexts& texts, TGuard& guard, TTaskScheduler& scheduler, TSharedSound& sound,
+                 const TWidgetKit& kit);
 
     void MyImgButtonSingleStartClick();
     void MyImgButtonSingleStopClick();
@@ -66,7 +70,10 @@ private:
     void NameDisplay();
     void SetSingleRunning(bool running);
 
-    TFormMain& form_;
+    const TTexts& texts_;
+    TGuard& guard_;
+    TTaskScheduler& scheduler_;
+    TSharedSound& sound_;
     QString shownRemaining_;  // the time on the display
     // What the running countdown does when due, as Start or the store set it: it fires from these
     // while the store still refuses to take them.

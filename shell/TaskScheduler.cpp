@@ -4,7 +4,6 @@
 
 #include "LocalClock.h"
 #include "MyTimer.h"
-#include "PageServices.h"
 #include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "StoreError.h"

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Dispatch.h"
+#include "PageServices.h"
 #include "WallClock.h"
 
 #include <QObject>
@@ -15,17 +16,15 @@ class QTimer;
 namespace horalux {
 
 class TFiringView;
-class TGuard;
 class TMyTimer32;
 class TSharedSound;
-class TTexts;
 class WindowActions;
 
 // The task tick and the store's writes, without a widget of their own: the earliest next run and
 // the scan of due tasks, the writes the store refused and their retry, and the clock the countdown
 // and the tasks go by. What goes wrong is reported through FaultReported; the window decides how
 // it is shown.
-class TTaskScheduler : public QObject {
+class TTaskScheduler : public QObject, public TStoreWriter {
     Q_OBJECT
 public:
     // A firing plays on `sound` and shows on `view`; the timers' handlers run under `guard`.
@@ -43,7 +42,7 @@ public:
     // Writes to the store now or, while the store refuses writes, later and in order: nothing a
     // user did is lost, and the window never waits long for the store. `tag` names a task whose
     // change this is.
-    void WriteToStore(std::string tag, std::function<void()> write);
+    void WriteToStore(std::string tag, std::function<void()> write) override;
     // The store has begun to refuse writes: tell the user once and try again every few seconds.
     void ReportUnsaved(const QString& reason);
     // The writes that wait get a try now; true when none is left. A refusal still throws.

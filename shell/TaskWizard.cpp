@@ -14,6 +14,18 @@
 
 namespace horalux {
 
+void TFormMain::ConnectWizard()
+{
+    connect(RzPanelMulti, &TPanelMulti::AddRequested, this, Guarded([this] { MyImgButtonMultiAddClick(); }));
+    connect(RzPanelMulti, &TPanelMulti::EditRequested, this, Guarded([this] { MyImgButtonMultiEditClick(); }));
+    connect(RzPanelMultiStep1, &TPanelMultiStep1::CancelRequested, this, &TFormMain::MyImgButtonMultiStep1CancelClick);
+    connect(RzPanelMultiStep1, &TPanelMultiStep1::NextRequested, this, &TFormMain::MyImgButtonMultiStep1NextClick);
+    connect(RzPanelMultiStep2, &TPanelMultiStep2::BackRequested, this, &TFormMain::MyImgButtonMultiStep2BackClick);
+    connect(RzPanelMultiStep2, &TPanelMultiStep2::FinishRequested, this,
+            Guarded([this] { MyImgButtonMultiStep2FinishClick(); }));
+    connect(RzPanelMultiStep2, &TPanelMultiStep2::CancelRequested, this, &TFormMain::MyImgButtonMultiStep1CancelClick);
+}
+
 void TFormMain::MyImgButtonMultiAddClick()
 {
     EditingItem = -1;

@@ -39,7 +39,7 @@ struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
 // and runs start-up, hiding to the tray and the way out.
-class TFormMain : public QWidget, public TTexts, public TGuard, public TFiringView {
+class TFormMain : public QWidget, public TTexts, public TGuard, public TLanguageSwitch, public TFiringView {
     Q_OBJECT
 public:
     TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget* parent = nullptr);
@@ -77,7 +77,9 @@ public:
     void MyImgButtonSettingsClick();
     void MyImgButtonHelpClick();
     void ImageLinkClick();
-    void ApplyLanguage(QString name);
+    void ApplyLanguage(QString name) override;
+    QString LanguageFolder() const override { return AppDir; }
+    QString Language() const override { return ProgLanguage; }
 
     // Shows one of the six content panels and hides the others.
     void ShowPanel(QWidget* panel);
@@ -165,6 +167,8 @@ protected:
 private:
     void CreateChrome();
     void CreatePanels();
+    // The pages' buttons lead through the task wizard.
+    void ConnectWizard();
     void CreateBottomBar();
     // The bottom bar follows the updates, and the program ends for the installer.
     void ConnectUpdater();

@@ -6,9 +6,9 @@
 #include "MyCheckBox.h"
 #include "MyImgButton.h"
 #include "MyRadioButton.h"
+#include "PageServices.h"
 #include "Pictures.h"
 #include "RunTimeTexts.h"
-#include "UnitMain.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -191,16 +191,16 @@ QString ShortDateFormat()
     return format;
 }
 
-void ApplyTimeEditorTexts(QTimeEdit* editor, const TFormMain& form)
+void ApplyTimeEditorTexts(QTimeEdit* editor, const TTexts& texts)
 {
-    editor->setToolTip(form.ClockFaceHint());
-    SetClockTexts(editor, {form.Text(txClockSet), form.Text(txClockAm), form.Text(txClockPm),
-                           form.Text(txNameClockFace), form.Text(txNameClockOpen)});
+    editor->setToolTip(texts.ClockFaceHint());
+    SetClockTexts(editor, {texts.Text(txClockSet), texts.Text(txClockAm), texts.Text(txClockPm),
+                           texts.Text(txNameClockFace), texts.Text(txNameClockOpen)});
 }
 
-void ApplyDateEditorTexts(QDateEdit* editor, const TFormMain& form)
+void ApplyDateEditorTexts(QDateEdit* editor, const TTexts& texts)
 {
-    SetCalendarTexts(editor, form.Text(txCalendarToday), form.Text(txCalendarReset));
+    SetCalendarTexts(editor, texts.Text(txCalendarToday), texts.Text(txCalendarReset));
 }
 
 TimeOfDay ToTimeOfDay(const QTime& time)

@@ -17,12 +17,12 @@ class QWidget;
 
 namespace horalux {
 
-class TFormMain;
 class TImageList;
 class TMyCheckBox;
 class TMyGlyphControl;
 class TMyImgButton;
 class TMyRadioButton;
+class TTexts;
 
 // The pictures and widgets that the main window's panels share, built the same way everywhere.
 struct TWidgetKit {
@@ -69,9 +69,9 @@ QString ShortDateFormat();
 
 // A time editor's words in the program's language: the hint on setting the hands of its clock
 // face, and the clock's buttons and the names a screen reader reads for it.
-void ApplyTimeEditorTexts(QTimeEdit* editor, const TFormMain& form);
+void ApplyTimeEditorTexts(QTimeEdit* editor, const TTexts& texts);
 // A date editor's words in the program's language: the buttons under its calendar.
-void ApplyDateEditorTexts(QDateEdit* editor, const TFormMain& form);
+void ApplyDateEditorTexts(QDateEdit* editor, const TTexts& texts);
 
 // A time editor's hours and minutes as the store's time of day, and a stored moment's time of day
 // as a time editor shows it: reminders come on the minute.
