@@ -7,6 +7,17 @@
 
 namespace horalux {
 
+namespace {
+
+// The alerts as key Single holds them; the defaults when there is no such key.
+SingleAlerts ReadSingleAlerts()
+{
+    const std::optional<SingleTaskRecord> single = SingleTaskRecord::Read();
+    return single ? single->Alerts() : SingleAlerts{};
+}
+
+}  // namespace
+
 Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, const Moment& now)
 {
     if (type == SingleType::Minutes)
@@ -22,12 +33,6 @@ Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, cons
 bool SingleFires(RealMs due, const Moment& now, bool fetch)
 {
     return now.real - due < 1000 || fetch;
-}
-
-SingleAlerts ReadSingleAlerts()
-{
-    const std::optional<SingleTaskRecord> single = SingleTaskRecord::Read();
-    return single ? single->Alerts() : SingleAlerts{};
 }
 
 void FireSingleTask(RealMs due, const Moment& now, const SingleAlerts& started, DispatchActions& actions,

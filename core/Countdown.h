@@ -22,9 +22,6 @@ Moment SingleDueMoment(SingleType type, int minutes, const TimeOfDay& time, cons
 // when it may be caught up.
 bool SingleFires(RealMs due, const Moment& now, bool fetch);
 
-// The alerts as key Single holds them; the defaults when there is no such key.
-SingleAlerts ReadSingleAlerts();
-
 // The countdown due at `due` has been found due at `now`. Writes "Exec" = 0 and then, when
 // SingleFires says so, raises its sound and reminder window as stored, or as `started` (the alerts
 // it was started with) while a write of key Single waits in `pending`: the store then still holds

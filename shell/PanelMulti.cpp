@@ -4,9 +4,8 @@
 #include "CaseFold.h"
 #include "MyImgButton.h"
 #include "PageServices.h"
-#include "RegistryStore.h"
 #include "RunTimeTexts.h"
-#include "StoreKeys.h"
+#include "TaskRecord.h"
 #include "TaskTimes.h"
 #include "TaskScheduler.h"
 #include "WidgetKit.h"
@@ -291,9 +290,8 @@ void TPanelMulti::MyImgButtonMultiDeleteClick()
         QMessageBox::Yes)
         return;
     // While the store refuses writes the deletion waits, and the task stays out of the schedule.
-    scheduler_.WriteToStore(title.toStdString(), [key = keys::TaskKey(title.toStdString())] {
-        RegistryStore store;
-        store.DeleteKey(key);  // a key another program deleted first is just gone
+    scheduler_.WriteToStore(title.toStdString(), [name = title.toStdString()] {
+        TaskRecord::Delete(name);  // a task another program deleted first is just gone
     });
     RemoveTaskRow(title);
     scheduler_.ComputeMultiExec();

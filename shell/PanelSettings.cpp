@@ -2,10 +2,10 @@
 // program language.
 #include "PanelSettings.h"
 
+#include "AppSettings.h"
 #include "LanguageFiles.h"
 #include "MyCheckBox.h"
 #include "PageServices.h"
-#include "RegistryStore.h"
 #include "StoreKeys.h"
 #include "WidgetKit.h"
 
@@ -111,12 +111,11 @@ void TPanelSettings::MyCheckBoxSettingsUpdateClick()
     writer_.WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
                                                  startMinimized = MyCheckBoxSettingsStart->Checked(),
                                                  notify = MyCheckBoxSettingsNotify->Checked()] {
-        RegistryStore store;
-        store.OpenKey(keys::Root, true);
-        store.WriteBool(AppSettings::CheckUpdate, checkUpdate);
-        store.WriteBool(AppSettings::StartMinimized, startMinimized);
-        store.WriteBool(AppSettings::Notify, notify);
-        store.CloseKey();
+        AppSettings checks;
+        checks.checkUpdate = checkUpdate;
+        checks.startMinimized = startMinimized;
+        checks.notify = notify;
+        checks.Write();
     });
 }
 

@@ -9,7 +9,6 @@
 #include "MyRadioButton.h"
 #include "MyTimer.h"
 #include "PageServices.h"
-#include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "SoundChooser.h"
 #include "SoundList.h"
@@ -140,22 +139,18 @@ void TPanelSingle::MyImgButtonSingleStartClick()
     const std::string soundfile = SavedSoundChoice(RzComboBoxSingleAcustic, sound_.AudioFile).toStdString();
     started_ = {MyCheckBoxSingleFetch->Checked(), MyCheckBoxSingleVisual->Checked(),
                 acustic ? std::optional(soundfile) : std::nullopt};
+    SingleTaskRecord single;
+    single.exec = SingleExec;
+    single.minutes = RzSpinnerSingleMinutes->value();
+    single.time = EncodeTime(time);
+    single.type = static_cast<std::int32_t>(type);
+    single.fetch = started_.fetch;
+    single.text = RzMemoSingleText->toPlainText().toStdString();
+    single.visual = started_.visual;
+    single.acustic = acustic;
+    single.soundfile = soundfile;
     scheduler_.WriteToStore(std::string(keys::Single),
-                 [exec = SingleExec, minutes = RzSpinnerSingleMinutes->value(), time, type, fetch = started_.fetch,
-                  text = RzMemoSingleText->toPlainText().toStdString(), visual = started_.visual, acustic,
-                  soundfile] {
-                     RegistryStore store;
-                     store.OpenKey(keys::Single, true);
-                     store.WriteDateTime(SingleTaskRecord::Exec, exec);
-                     store.WriteInteger(SingleTaskRecord::Minutes, minutes);
-                     store.WriteTime(SingleTaskRecord::Time, EncodeTime(time));
-                     store.WriteInteger(SingleTaskRecord::Type, static_cast<std::int32_t>(type));
-                     store.WriteBool(SingleTaskRecord::Fetch, fetch);
-                     store.WriteString(SingleTaskRecord::Text, text);
-                     store.WriteBool(SingleTaskRecord::Visual, visual);
-                     store.WriteBool(SingleTaskRecord::Acustic, acustic);
-                     store.WriteString(SingleTaskRecord::Soundfile, soundfile);
-                 });
+                 [single] { single.Write(); });
 }
 
 void TPanelSingle::MyImgButtonSingleStopClick()
@@ -208,39 +203,39 @@ void TPanelSingle::MyTimer32SingleTimer()
 
 void TPanelSingle::RestoreSingleTask()
 {
-    RegistryStore store;
-    store.OpenKey(keys::Single, true);
-    if (store.ValueExists(SingleTaskRecord::Exec))
-        SingleExec = store.ReadDateTime(SingleTaskRecord::Exec);
+    // Created when missing, as the program's start has always left it.
+    const std::optional<SingleTaskRecord> single = SingleTaskRecord::Read(SingleTaskRecord::IfMissing::Create);
+    if (!single)
+        return;
+    SingleExec = single->exec.Or(SingleExec);
     if (SingleExec > 0) {
         SingleExecReal = RealAtOrAfter(SingleExec, scheduler_.Now().real);
         // "Type" comes after "Minutes" and "Time", whose changes pick their own choice.
-        if (store.ValueExists(SingleTaskRecord::Minutes))
-            RzSpinnerSingleMinutes->setValue(store.ReadInteger(SingleTaskRecord::Minutes));
-        if (store.ValueExists(SingleTaskRecord::Time))
-            RzDateTimeEditSingleTime->setTime(ToQTime(store.ReadTime(SingleTaskRecord::Time)));
-        if (store.ValueExists(SingleTaskRecord::Type)) {
-            if (store.ReadInteger(SingleTaskRecord::Type) != 0)
+        if (const std::optional<std::int32_t> minutes = single->minutes.Optional())
+            RzSpinnerSingleMinutes->setValue(*minutes);
+        if (const std::optional<TDateTime> time = single->time.Optional())
+            RzDateTimeEditSingleTime->setTime(ToQTime(*time));
+        if (const std::optional<std::int32_t> type = single->type.Optional()) {
+            if (*type != 0)
                 MyRadioButtonSingleTime->SetChecked(true);
             else
                 MyRadioButtonSingleMinutes->SetChecked(true);
         }
-        if (store.ValueExists(SingleTaskRecord::Fetch))
-            MyCheckBoxSingleFetch->SetChecked(store.ReadBool(SingleTaskRecord::Fetch));
-        if (store.ValueExists(SingleTaskRecord::Text))
-            RzMemoSingleText->setPlainText(QString::fromStdString(store.ReadString(SingleTaskRecord::Text)));
-        if (store.ValueExists(SingleTaskRecord::Visual))
-            MyCheckBoxSingleVisual->SetChecked(store.ReadBool(SingleTaskRecord::Visual));
-        if (store.ValueExists(SingleTaskRecord::Acustic))
-            MyCheckBoxSingleAcustic->SetChecked(store.ReadBool(SingleTaskRecord::Acustic));
-        if (store.ValueExists(SingleTaskRecord::Soundfile))
+        if (const std::optional<bool> fetch = single->fetch.Optional())
+            MyCheckBoxSingleFetch->SetChecked(*fetch);
+        if (const std::optional<std::string> text = single->text.Optional())
+            RzMemoSingleText->setPlainText(QString::fromStdString(*text));
+        if (const std::optional<bool> visual = single->visual.Optional())
+            MyCheckBoxSingleVisual->SetChecked(*visual);
+        if (const std::optional<bool> acustic = single->acustic.Optional())
+            MyCheckBoxSingleAcustic->SetChecked(*acustic);
+        if (const std::optional<std::string> soundfile = single->soundfile.Optional())
             RestoreSoundChoice(RzComboBoxSingleAcustic,
-                               QString::fromStdString(store.ReadString(SingleTaskRecord::Soundfile)), sound_.AudioFile);
-        started_ = ReadSingleAlerts();
+                               QString::fromStdString(*soundfile), sound_.AudioFile);
+        started_ = single->Alerts();
         MyTimer32Single->SetEnabled(true);
         SetSingleRunning(true);
     }
-    store.CloseKey();
 }
 
 void TPanelSingle::PresetAtStart(TDateTime now)

@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 
 #include "AlarmSound.h"
+#include "AppSettings.h"
 #include "ClickLabel.h"
 #include "Folders.h"
 #include "MessageChannel.h"
@@ -9,11 +10,9 @@
 #include "PanelSingle.h"
 #include "PanelUpdate.h"
 #include "ProgramVersion.h"
-#include "RegistryStore.h"
 #include "RunTimeTexts.h"
 #include "SharedSound.h"
 #include "SoundList.h"
-#include "StoreKeys.h"
 #include "SystemLanguage.h"
 #include "TaskScheduler.h"
 #include "WindowMessages.h"
@@ -87,22 +86,19 @@ void TFormMain::StartAsFirstInstance(const CommandLine::TMainSwitches& switches)
 
 void TFormMain::ReadStoreAtStart(const CommandLine::TMainSwitches& switches)
 {
-    RegistryStore store;
-    if (store.KeyExists(keys::Root)) {
+    const std::optional<AppSettings> stored = AppSettings::Read();
+    // Where this program listens: a second start and the reminders find it by it.
+    AppSettings handle;
+    handle.handle = WindowHandle();
+    if (stored) {
         IsFirstStart = false;
-        store.OpenKey(keys::Root, true);
-        store.WriteInteger(AppSettings::Handle, WindowHandle());
-        const QString language = store.ValueExists(AppSettings::Language)
-                                     ? QString::fromStdString(store.ReadString(AppSettings::Language))
-                                     : DefaultLanguageName();
-        const bool checkUpdate =
-            !store.ValueExists(AppSettings::CheckUpdate) || store.ReadBool(AppSettings::CheckUpdate);
-        const bool startMinimized =
-            store.ValueExists(AppSettings::StartMinimized) && store.ReadBool(AppSettings::StartMinimized);
-        const bool notify = !store.ValueExists(AppSettings::Notify) || store.ReadBool(AppSettings::Notify);
-        store.CloseKey();
+        handle.Write();
+        const std::optional<std::string> language = stored->language.Optional();
+        const bool checkUpdate = stored->checkUpdate.Or(true);
+        const bool startMinimized = stored->startMinimized.Or(false);
+        const bool notify = stored->notify.Or(true);
 
-        ApplyLanguage(language);
+        ApplyLanguage(language ? QString::fromStdString(*language) : DefaultLanguageName());
         RzPanelSettings->ShowStored(checkUpdate, startMinimized, notify);
         if (checkUpdate)
             RzPanelUpdate->CheckAtStartUp();
@@ -111,9 +107,7 @@ void TFormMain::ReadStoreAtStart(const CommandLine::TMainSwitches& switches)
         showAtStart_ = !startMinimized || switches.show;
         scheduler_->ComputeMultiExec();
     } else {
-        store.OpenKey(keys::Root, true);
-        store.WriteInteger(AppSettings::Handle, WindowHandle());
-        store.CloseKey();
+        handle.Write();
         ApplyLanguage(DefaultLanguageName());
     }
 }
