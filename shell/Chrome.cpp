@@ -113,7 +113,8 @@ void TFormMain::CreatePanels()
     Updater = new TUpdater([this] { return VersionText; }, [this] { return AppDataDir; }, this);
     RzPanelUpdate = new TPanelUpdate(this, *this, *this, *Updater, *Kit, [this] { return ProgLanguage; });
     RzPanelSettings = new TPanelSettings(this, *this, *scheduler_, *this, *Kit);
-    ConnectWizard();
+    wizard_ = new TTaskWizard(*RzPanelMulti, *RzPanelMultiStep1, *RzPanelMultiStep2, *scheduler_, *this, *this, *this,
+                              this);
     ShowPanel(RzPanelSingle);
 }
 

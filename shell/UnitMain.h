@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Dispatch.h"
 #include "PageServices.h"
+#include "TaskWizard.h"
 #include "WindowActions.h"
 
 #include <QWidget>
@@ -39,7 +40,8 @@ struct TWidgetKit;
 
 // The main window and the hub of the running program: it holds the state that the panels share
 // and runs start-up, hiding to the tray and the way out.
-class TFormMain : public QWidget, public TTexts, public TGuard, public TLanguageSwitch, public TFiringView {
+class TFormMain : public QWidget, public TTexts, public TGuard, public TLanguageSwitch, public TFiringView,
+                  public TPageSwitch {
     Q_OBJECT
 public:
     TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget* parent = nullptr);
@@ -82,10 +84,10 @@ public:
     QString Language() const override { return ProgLanguage; }
 
     // Shows one of the six content panels and hides the others.
-    void ShowPanel(QWidget* panel);
+    void ShowPanel(QWidget* panel) override;
     // How a page change hands the focus on: as a key would where a key made the change, so that
     // the focus mark shows the keyboard user where they are; quietly after a click.
-    Qt::FocusReason PageFocusReason() const
+    Qt::FocusReason PageFocusReason() const override
     {
         return lastInputByKey_ ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
     }
@@ -95,14 +97,8 @@ public:
     // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
     void TurnTab(int step);
 
-    // The task wizard's ways in (a new task, or the one selected in the list), from one step to
-    // the other, and out: "Abbrechen" stores nothing, "Fertig" stores the task.
-    void MyImgButtonMultiAddClick();
-    void MyImgButtonMultiEditClick();
-    void MyImgButtonMultiStep1CancelClick();
-    void MyImgButtonMultiStep1NextClick();
-    void MyImgButtonMultiStep2BackClick();
-    void MyImgButtonMultiStep2FinishClick();
+    // The task wizard's flow over the task list and its two steps.
+    TTaskWizard& Wizard() { return *wizard_; }
 
     // The task tick, the store's writes and the clock.
     TTaskScheduler& Scheduler() { return *scheduler_; }
@@ -134,9 +130,6 @@ public:
     bool IsFirstStart = true;
     bool TrayInfoShown = false;
     bool MayClose = false;
-    // The task the wizard edits: its row when editing began (-1 while adding) and its title.
-    int EditingItem = -1;
-    QString EditingTask;
 
     TMyImgButton* MyImgButtonSingle = nullptr;
     TMyImgButton* MyImgButtonMulti = nullptr;
@@ -167,8 +160,6 @@ protected:
 private:
     void CreateChrome();
     void CreatePanels();
-    // The pages' buttons lead through the task wizard.
-    void ConnectWizard();
     void CreateBottomBar();
     // The bottom bar follows the updates, and the program ends for the installer.
     void ConnectUpdater();
@@ -198,6 +189,7 @@ private:
     TRunTimeTexts* ListBoxLangStrings;
     std::unique_ptr<TSharedSound> sound_;
     TTaskScheduler* scheduler_;
+    TTaskWizard* wizard_ = nullptr;
     TImageList* ImageCollectionMain = nullptr;
     std::unique_ptr<TWidgetKit> Kit;
     QSystemTrayIcon* TrayIcon = nullptr;

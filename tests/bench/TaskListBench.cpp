@@ -15,6 +15,7 @@
 #include "RegistryStore.h"
 #include "StoreKeys.h"
 #include "TaskScheduler.h"
+#include "TaskWizard.h"
 #include "UnitMain.h"
 
 #include <benchmark/benchmark.h>
@@ -222,7 +223,7 @@ void BM_FinishNewTask(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString& title = NewTitles[next++ % NewTitles.size()];
-        form->MyImgButtonMultiAddClick();
+        form->Wizard().MyImgButtonMultiAddClick();
         form->RzPanelMultiStep2->RzEditMultiStep2SettingsTitle->setText(title);
         QCoreApplication::processEvents();
         // A title the wizard cuts, or one the store holds already, would end in a modal warning.
@@ -232,7 +233,7 @@ void BM_FinishNewTask(benchmark::State& state)
         }
         state.ResumeTiming();
 
-        form->RunGuarded([] { form->MyImgButtonMultiStep2FinishClick(); });
+        form->RunGuarded([] { form->Wizard().MyImgButtonMultiStep2FinishClick(); });
         SettleIfShown(shown);
 
         state.PauseTiming();

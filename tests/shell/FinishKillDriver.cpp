@@ -8,6 +8,7 @@
 #include "PanelMulti.h"
 #include "PanelMultiStep2.h"
 #include "RegistryStore.h"
+#include "TaskWizard.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -37,16 +38,16 @@ int main(int argc, char* argv[])
         const QStringList titles = form.RzPanelMulti->Titles();
         QString next = "Arzt";
         if (titles.isEmpty()) {
-            form.MyImgButtonMultiAddClick();
+            form.Wizard().MyImgButtonMultiAddClick();
         } else {
             form.RzPanelMulti->RzListViewMulti->setCurrentItem(form.RzPanelMulti->RzListViewMulti->topLevelItem(0));
-            form.MyImgButtonMultiEditClick();
+            form.Wizard().MyImgButtonMultiEditClick();
             next = titles.first() == "Arzt" ? "Zahnarzt" : "Arzt";
         }
         form.RzPanelMultiStep2->RzEditMultiStep2SettingsTitle->setText(next);
         std::printf("saving %s\n", qPrintable(next));
         std::fflush(stdout);
-        form.MyImgButtonMultiStep2FinishClick();
+        form.Wizard().MyImgButtonMultiStep2FinishClick();
         std::printf("saved %s\n", qPrintable(next));
         std::fflush(stdout);
         if (once)

@@ -20,6 +20,7 @@
 #include "StoreWriteLock.h"
 #include "TaskStore.h"
 #include "TaskScheduler.h"
+#include "TaskWizard.h"
 #include "UnitMain.h"
 
 #include <QAccessible>
@@ -451,8 +452,8 @@ private slots:
 
         Click(form->RzPanelMulti->MyImgButtonMultiAdd);
         QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep1);
-        QCOMPARE(form->EditingItem, -1);
-        QVERIFY(form->EditingTask.isEmpty());
+        QCOMPARE(form->Wizard().EditingItem, -1);
+        QVERIFY(form->Wizard().EditingTask.isEmpty());
         QVERIFY(form->RzPanelMultiStep1->MyRadioButtonMultiStep1Multi->Checked());
         QVERIFY(!step1()->MyRadioButtonMultiStep1Single->Checked());
         QVERIFY(step1()->MyRadioButtonMultiStep1MultiDaily->Checked());
@@ -483,7 +484,7 @@ private slots:
         StoreTask("Chor", Weekly("Probe"));
         Start();
         Edit("Bank");
-        QCOMPARE(form->EditingItem, 1);
+        QCOMPARE(form->Wizard().EditingItem, 1);
         // Meanwhile the first task goes, as a one-time task does after firing: the row index
         // noted for Bank is now Chor's.
         {
@@ -623,7 +624,7 @@ private slots:
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep1);
-        QCOMPARE(form->EditingTask, QString("Arzt"));
+        QCOMPARE(form->Wizard().EditingTask, QString("Arzt"));
         QCOMPARE(focus(), step1()->MyRadioButtonMultiStep1Multi);  // the kind chosen
         // Reached by keys, the new page shows where the focus is.
         QVERIFY(step1()->MyRadioButtonMultiStep1Multi->ShowsFocusMark());
@@ -715,7 +716,7 @@ private:
         Select(title);
         Click(form->RzPanelMulti->MyImgButtonMultiEdit);
         QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep1);
-        QCOMPARE(form->EditingTask, title);
+        QCOMPARE(form->Wizard().EditingTask, title);
     }
 
     // The widgets Tab reaches, one after the other, from `first` on. A date or time editor takes
