@@ -150,7 +150,7 @@ void SaveSchedule(const ScheduleChange& change)
         task.nextExec = change.nextExec;
         if (change.lastExec != 0)
             task.lastExec = change.lastExec;
-        if (!task.Write(change.title, true))
+        if (!task.Write(change.title, TaskRecord::IfMissing::Nothing))
             return;  // deleted meanwhile
         if (change.deleteKey)
             TaskRecord::Delete(change.title);

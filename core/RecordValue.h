@@ -14,6 +14,9 @@
 
 namespace horalux {
 
+// What a record's read or write does when its key is not there: nothing, or create it.
+enum class IfKeyMissing { Nothing, Create };
+
 // One value of a record (a task, the countdown, the settings). Read from the store, it holds the
 // value, or why there is none: missing, or of another kind. Nothing throws at the read: each reader
 // takes a value by its own rule, and only then does a broken one fail, naming the key and the value

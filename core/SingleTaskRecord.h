@@ -31,12 +31,11 @@ struct SingleTaskRecord {
     static constexpr std::string_view Acustic = "Acustic";
     static constexpr std::string_view Soundfile = "Soundfile";
 
-    // What Read does when there is no key Single: nothing, or create it empty, as the main
-    // program's start has always left it for a reminder of the countdown to find.
-    enum class IfMissing { Nothing, Create };
+    using IfMissing = IfKeyMissing;
 
-    // The key, in one query; empty when it is not there. Nothing throws for a missing or broken
-    // value: that is the taker's to decide.
+    // The key, in one query; empty when it is not there, unless `ifMissing` creates it empty, as
+    // the main program's start has always left it for a reminder of the countdown to find.
+    // Nothing throws for a missing or broken value: that is the taker's to decide.
     static std::optional<SingleTaskRecord> Read(IfMissing ifMissing = IfMissing::Nothing);
     // Writes every value the record holds, creating the key; what it does not hold stays as it is.
     void Write() const;

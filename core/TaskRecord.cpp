@@ -67,10 +67,10 @@ void TaskRecord::Write(RegistryStore& store) const
     WriteRecord(store, *this);
 }
 
-bool TaskRecord::Write(std::string_view title, bool existingOnly) const
+bool TaskRecord::Write(std::string_view title, IfMissing ifMissing) const
 {
     RegistryStore store;
-    if (!store.OpenKey(keys::TaskKey(title), !existingOnly))
+    if (!store.OpenKey(keys::TaskKey(title), ifMissing == IfMissing::Create))
         return false;
     Write(store);
     store.CloseKey();

@@ -59,6 +59,8 @@ struct TaskRecord {
     static constexpr std::string_view NextExec = "NextExec";
     static constexpr std::string_view LastExec = "LastExec";
 
+    using IfMissing = IfKeyMissing;
+
     TaskRecord() = default;
     // The wizard's values, to be written; "NextExec" and "LastExec" are not held.
     explicit TaskRecord(const TaskValues& values);
@@ -74,9 +76,8 @@ struct TaskRecord {
     // Writes every value the record holds into the task key open in `store`, in the order above;
     // what it does not hold stays as it is.
     void Write(RegistryStore& store) const;
-    // The same into the key of task `title`, which is created unless `existingOnly`; false when
-    // the key is not there and not created.
-    bool Write(std::string_view title, bool existingOnly = false) const;
+    // The same into the key of task `title`; false when the key is not there and not created.
+    bool Write(std::string_view title, IfMissing ifMissing = IfMissing::Create) const;
 
     // Deletes the key of task `title` with everything below it; false when there was none.
     static bool Delete(std::string_view title);

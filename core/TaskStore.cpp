@@ -49,7 +49,7 @@ bool SnoozeTask(std::string_view title, TDateTime at)
     TaskRecord snoozed;
     snoozed.nextExec = at;
     bool written = false;
-    RegistryStore::WriteAtomically([&] { written = snoozed.Write(title, true); });
+    RegistryStore::WriteAtomically([&] { written = snoozed.Write(title, TaskRecord::IfMissing::Nothing); });
     return written;
 }
 

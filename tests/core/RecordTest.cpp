@@ -190,8 +190,8 @@ TEST_F(RecordTest, AWriteChangesOnlyTheValuesTheRecordHolds)
 
     TaskRecord snooze;
     snooze.nextExec = 46'101.5;
-    ASSERT_TRUE(snooze.Write("Arzt", true));
-    EXPECT_FALSE(snooze.Write("Weg", true)) << "a task that is gone stays gone";
+    ASSERT_TRUE(snooze.Write("Arzt", TaskRecord::IfMissing::Nothing));
+    EXPECT_FALSE(snooze.Write("Weg", TaskRecord::IfMissing::Nothing)) << "a task that is gone stays gone";
     EXPECT_FALSE(RegistryStore().KeyExists(keys::TaskKey("Weg")));
 
     const TaskRecord task = ReadTask();

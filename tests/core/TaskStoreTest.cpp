@@ -375,3 +375,63 @@ TEST_F(TaskStoreTest, ASaveKilledAtAnyMomentLeavesTheOldTaskOrTheNewOne)
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
 }
+
+// As its reminder closes, only a one-time task that has fired and asks to go is deleted: the
+// user may have edited it meanwhile, into a repeating one, one due again, or one that stays.
+TEST_F(TaskStoreTest, AReminderDeletesOnlyAFinishedOneTimeTaskThatAsksToGo)
+{
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        std::optional<bool> singleDelete;
+        TDateTime nextExec;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"fired and asking to go", 0, true, 0, true},
+        {"keeps itself", 0, false, 0, false},
+        {"older than the delete box", 0, std::nullopt, 0, false},
+        {"due again", 0, true, Wall(2026, 3, 9, 10, 0), false},
+        {"repeating now", 1, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        TaskRecord task;
+        task.type = c.type;
+        if (c.singleDelete)
+            task.singleDelete = *c.singleDelete;
+        task.nextExec = c.nextExec;
+        ASSERT_TRUE(task.Write("Arzt"));
+        EXPECT_EQ(DeleteFinishedTask("Arzt"), c.deleted) << c.what;
+        EXPECT_EQ(TaskRecord::Read("Arzt").has_value(), !c.deleted) << c.what;
+        TaskRecord::Delete("Arzt");
+    }
+    EXPECT_FALSE(DeleteFinishedTask("Arzt")) << "a task gone meanwhile";
+
+    // A value that is there but broken is told, not taken for "no".
+    TaskRecord broken;
+    broken.type = 0;
+    broken.nextExec = 0;
+    ASSERT_TRUE(broken.Write("Arzt"));
+    RegistryStore store;
+    ASSERT_TRUE(store.OpenKey(keys::TaskKey("Arzt"), false));
+    store.WriteString(TaskRecord::SingleDelete, "ja");
+    EXPECT_THROW(DeleteFinishedTask("Arzt"), StoreError);
+    EXPECT_TRUE(TaskRecord::Read("Arzt").has_value());
+}
+
+// A snooze moves the task's next run and nothing else; a task deleted meanwhile stays deleted.
+TEST_F(TaskStoreTest, ASnoozeMovesOnlyTheNextRunOfATaskThatIsStillThere)
+{
+    StoreFiredTask("Arzt", Daily("Rezept"));
+    const StoreSnapshot before = Snapshot();
+    ASSERT_TRUE(SnoozeTask("Arzt", Wall(2026, 3, 2, 10, 5)));
+    EXPECT_EQ(Stored("Arzt", TaskRecord::NextExec), Wall(2026, 3, 2, 10, 5));
+    StoreSnapshot after = Snapshot();
+    after["Arzt"].erase("NextExec");
+    StoreSnapshot expected = before;
+    expected["Arzt"].erase("NextExec");
+    EXPECT_EQ(after, expected);
+
+    EXPECT_FALSE(SnoozeTask("Weg", Wall(2026, 3, 2, 10, 5)));
+    EXPECT_EQ(Snapshot().count("Weg"), 0u);
+}
