@@ -38,8 +38,9 @@ class TUpdater;
 class TsmlFormLangRes;
 struct TWidgetKit;
 
-// The main window and the hub of the running program: it holds the state that the panels share
-// and runs start-up, hiding to the tray and the way out.
+// The main window: its frame, the tray, the page switching, and start-up, hiding to the tray and the
+// way out. It holds what the pages share (the scheduler, the sound, the wizard) and hands each page
+// only what that page uses.
 class TFormMain : public QWidget, public TTexts, public TGuard, public TLanguageSwitch, public TFiringView,
                   public TPageSwitch {
     Q_OBJECT
@@ -59,9 +60,6 @@ public:
     // Puts the window on screen as start-up decided. Without a tray a window kept off the screen
     // could never be reached, so it is minimised instead.
     void ShowAfterStart();
-    // Start-up failed and the program ends with a message: nothing of it may act meanwhile, no
-    // message from another program, no countdown, no task.
-    void AbandonStartUp();
 
     QString Text(int number) const override;
     // How the time editors' clock face is used (texts 2 to 5), their tool tip.
@@ -73,12 +71,7 @@ public:
     QString FaultText(const std::exception& error) const override;
 
     void TrayShowClick();
-    void TrayExitClick();
-    void MyImgButtonCloseClick();
-    void MyImgButtonMinimizeClick();
     void MyImgButtonSettingsClick();
-    void MyImgButtonHelpClick();
-    void ImageLinkClick();
     void ApplyLanguage(QString name) override;
     QString LanguageFolder() const override { return AppDir; }
     QString Language() const override { return ProgLanguage; }
@@ -94,8 +87,6 @@ public:
     QWidget* VisiblePanel() const;
     // The version label and the update picture: the update page, no tab down, and a new check.
     void RzLabelUpdateClick();
-    // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
-    void TurnTab(int step);
 
     // The task wizard's flow over the task list and its two steps.
     TTaskWizard& Wizard() { return *wizard_; }
@@ -108,35 +99,20 @@ public:
 
     void LaunchReminder(const QString& parameters) override;
     void RefreshTaskView(const QString& title) override;
-    // Tells the user, without stopping anything, that something went wrong: in a balloon at the
-    // tray icon, or where there is no tray in a message box.
-    void ReportFault(const QString& message);
 
     // What went wrong in a handler is reported as a fault.
     void RunGuarded(const std::function<void()>& handler) override;
 
-    // Whether the tray icon is on show in a tray that the desktop has: a StatusNotifierItem host
-    // (its balloons come as desktop notifications) or, on X11, an XEmbed tray.
-    bool TrayIconShown() const;
-    // A balloon at the tray icon. The callers' balloons are courtesies that the window says as
-    // well, so without a tray there is none.
-    void ShowTrayBalloon(const QString& title, const QString& message, int milliseconds);
-
     QString AppDir;
-    QString SoundDir;
     QString AppDataDir;
     QString ProgLanguage;
     QString VersionText;
-    bool IsFirstStart = true;
-    bool TrayInfoShown = false;
     bool MayClose = false;
 
     TMyImgButton* MyImgButtonSingle = nullptr;
     TMyImgButton* MyImgButtonMulti = nullptr;
     TMyImgButton* MyImgButtonSettings = nullptr;
-    TMyImgButton* MyImgButtonHelp = nullptr;
     TMyImgButton* MyImgButtonMinimize = nullptr;
-    TMyImgButton* MyImgButtonClose = nullptr;
     TPanelSingle* RzPanelSingle = nullptr;
     TPanelMulti* RzPanelMulti = nullptr;
     TPanelMultiStep1* RzPanelMultiStep1 = nullptr;
@@ -148,7 +124,6 @@ public:
     TClickLabel* RzLabelUpdate = nullptr;
     TMyImgButton* ImageUpdate = nullptr;
     TClickLabel* ImageLink = nullptr;
-    TOpenDialog* OpenDialogAudio = nullptr;
     // Translates the whole window from the language file ApplyLanguage names.
     TsmlFormLangRes* smlFormLangResMain = nullptr;
 
@@ -158,6 +133,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void TrayExitClick();
+    void MyImgButtonCloseClick();
+    void MyImgButtonMinimizeClick();
+    void MyImgButtonHelpClick();
+    void ImageLinkClick();
+    // Ctrl+Tab and its kin: the next (+1) or previous (-1) tab, as if it were clicked.
+    void TurnTab(int step);
+    // Start-up failed and the program ends with a message: nothing of it may act meanwhile, no
+    // message from another program, no countdown, no task.
+    void AbandonStartUp();
+    // Tells the user, without stopping anything, that something went wrong: in a balloon at the
+    // tray icon, or where there is no tray in a message box.
+    void ReportFault(const QString& message);
+    // Whether the tray icon is on show in a tray that the desktop has: a StatusNotifierItem host
+    // (its balloons come as desktop notifications) or, on X11, an XEmbed tray.
+    bool TrayIconShown() const;
+    // A balloon at the tray icon. The callers' balloons are courtesies that the window says as
+    // well, so without a tray there is none.
+    void ShowTrayBalloon(const QString& title, const QString& message, int milliseconds);
+
     void CreateChrome();
     void CreatePanels();
     void CreateBottomBar();
@@ -185,6 +180,8 @@ private:
     int exitCode_ = 0;
     bool showAtStart_ = true;
     bool lastInputByKey_ = false;
+    bool IsFirstStart = true;
+    bool TrayInfoShown = false;
 
     TRunTimeTexts* ListBoxLangStrings;
     std::unique_ptr<TSharedSound> sound_;
@@ -192,6 +189,9 @@ private:
     TTaskWizard* wizard_ = nullptr;
     TImageList* ImageCollectionMain = nullptr;
     std::unique_ptr<TWidgetKit> Kit;
+    TMyImgButton* MyImgButtonHelp = nullptr;
+    TMyImgButton* MyImgButtonClose = nullptr;
+    TOpenDialog* OpenDialogAudio = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
     QMenu* TrayMenu = nullptr;
     QAction* TrayShow = nullptr;
