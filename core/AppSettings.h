@@ -29,6 +29,7 @@ struct AppSettings {
     template <typename Record, typename Visit>
     static void ForEachValue(Record& record, Visit visit);
 
+    // The values, each under its stored name with a small first letter.
     RecordValue<std::int32_t> handle;  // where the running main program listens
     RecordValue<std::string> language;
     RecordValue<bool> checkUpdate;

@@ -49,6 +49,7 @@ struct SingleTaskRecord {
     template <typename Record, typename Visit>
     static void ForEachValue(Record& record, Visit visit);
 
+    // The values, each under its stored name with a small first letter.
     RecordValue<TDateTime> exec;
     RecordValue<std::int32_t> minutes;
     RecordValue<TDateTime> time;

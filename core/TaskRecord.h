@@ -93,6 +93,7 @@ struct TaskRecord {
     template <typename Record, typename Visit>
     static void ForEachValue(Record& record, Visit visit);
 
+    // The values, each under its stored name with a small first letter.
     RecordValue<std::string> text;
     RecordValue<bool> fetch;
     RecordValue<bool> visual;
