@@ -109,8 +109,8 @@ void TPanelSettings::RzComboBoxSettingsLanguageSelect()
 void TPanelSettings::MyCheckBoxSettingsUpdateClick()
 {
     writer_.WriteToStore(std::string(keys::Root), [checkUpdate = MyCheckBoxSettingsUpdate->Checked(),
-                                                 startMinimized = MyCheckBoxSettingsStart->Checked(),
-                                                 notify = MyCheckBoxSettingsNotify->Checked()] {
+                                                   startMinimized = MyCheckBoxSettingsStart->Checked(),
+                                                   notify = MyCheckBoxSettingsNotify->Checked()] {
         AppSettings checks;
         checks.checkUpdate = checkUpdate;
         checks.startMinimized = startMinimized;

@@ -149,8 +149,7 @@ void TPanelSingle::MyImgButtonSingleStartClick()
     single.visual = started_.visual;
     single.acustic = acustic;
     single.soundfile = soundfile;
-    scheduler_.WriteToStore(std::string(keys::Single),
-                 [single] { single.Write(); });
+    scheduler_.WriteToStore(std::string(keys::Single), [single] { single.Write(); });
 }
 
 void TPanelSingle::MyImgButtonSingleStopClick()

@@ -45,7 +45,7 @@ public:
     void WriteToStore(std::string tag, std::function<void()> write) override;
     // The store has begun to refuse writes: tell the user once and try again every few seconds.
     void ReportUnsaved(const QString& reason);
-    // The writes that wait get a try now; true when none is left. A refusal still throws.
+    // The writes that wait get a try now, in order; true when none waits any more.
     bool SaveWaitingWritesNow();
     // The program ends: the writes that wait get a last try, given the store for up to
     // `storeWaitMs`. What the store still refuses is named on stderr, as no one may be there to
