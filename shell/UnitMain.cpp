@@ -49,9 +49,7 @@ TFormMain::TFormMain(bool alreadyRunning, const QString& runtimeFolder, QWidget*
       runtimeFolder_(runtimeFolder),
       ListBoxLangStrings(new TRunTimeTexts(this)),
       sound_(std::make_unique<TSharedSound>(this)),
-      scheduler_(new TTaskScheduler(*this, *this, *sound_, *this, this)),
-      PendingStoreWrites(scheduler_->PendingStoreWrites),
-      StoreRetryTimer(scheduler_->StoreRetryTimer)
+      scheduler_(new TTaskScheduler(*this, *this, *sound_, *this, this))
 {
     setObjectName("FormMain");
     setWindowTitle("Horalux");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "Dispatch.h"
 #include "PageServices.h"
 #include "TaskWizard.h"
 #include "WindowActions.h"
@@ -197,12 +196,6 @@ private:
     QAction* TrayShow = nullptr;
     QAction* TrayExit = nullptr;
     MessageReceiver* receiver_ = nullptr;
-
-public:
-    // The scheduler's, as the updates' wiring and their test still reach them here; after the
-    // scheduler, which they are bound to.
-    PendingWrites& PendingStoreWrites;
-    QTimer* StoreRetryTimer;
 };
 
 }  // namespace horalux

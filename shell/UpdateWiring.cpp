@@ -5,6 +5,7 @@
 #include "ClickLabel.h"
 #include "MyImgButton.h"
 #include "PanelUpdate.h"
+#include "TaskScheduler.h"
 #include "Updater.h"
 
 namespace horalux {
@@ -21,7 +22,7 @@ void TFormMain::ConnectUpdater()
     Updater->SetBeforeInstaller(
         [this] {
             bool saved = false;
-            RunGuarded([&] { saved = PendingStoreWrites.Retry(); });
+            RunGuarded([&] { saved = scheduler_->SaveWaitingWritesNow(); });
             return saved;
         },
         PendingWrites::RetrySeconds * 1000);

@@ -12,6 +12,7 @@
 #include "RegistryStore.h"
 #include "StoreKeys.h"
 #include "StoreWriteLock.h"
+#include "TaskScheduler.h"
 #include "UnitMain.h"
 #include "UpdateInfo.h"
 #include "UpdateSource.h"
@@ -282,11 +283,11 @@ private slots:
     {
         server.ServeSigned("horalux-setup.run", LocalUpdateServer::StandInInstaller(record, 30'000));
         RegistryStore::UseBusyTimeout(50);
-        form->StoreRetryTimer->setInterval(100);
+        form->Scheduler().StoreRetryTimer->setInterval(100);
         auto lock = std::make_unique<StoreWriteLock>(Folders::StoreFile());
         form->MyImgButtonSettingsClick();
         QTest::mouseClick(form->RzPanelSettings->MyCheckBoxSettingsStart, Qt::LeftButton);
-        QVERIFY(!form->PendingStoreWrites.Empty());
+        QVERIFY(!form->Scheduler().PendingStoreWrites.Empty());
         OfferNewerVersion();
 
         const int signatures = Requests(server, "/horalux-setup.run.sig");
