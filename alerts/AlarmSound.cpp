@@ -1,5 +1,5 @@
-#include "AlarmSound.h"
-#include "ChildProcess.h"
+#include "alerts/AlarmSound.h"
+#include "platform/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

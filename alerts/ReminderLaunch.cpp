@@ -1,4 +1,4 @@
-#include "ReminderLaunch.h"
+#include "alerts/ReminderLaunch.h"
 
 #include <QFileInfo>
 #include <QProcess>

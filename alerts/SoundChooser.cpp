@@ -1,6 +1,6 @@
-#include "SoundChooser.h"
+#include "alerts/SoundChooser.h"
 
-#include "SoundList.h"
+#include "alerts/SoundList.h"
 
 #include <QComboBox>
 #include <QDir>

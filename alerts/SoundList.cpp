@@ -1,4 +1,4 @@
-#include "SoundList.h"
+#include "alerts/SoundList.h"
 
 namespace horalux {
 

@@ -8,7 +8,7 @@
 // "finished" (exit code 0) when it has played to its end, or "failed REASON" (exit code 1) when the
 // file cannot be played. It ends right after its last line, without tearing down the media
 // library, whose threads may still be about: nothing of a play needs to be saved.
-#include "AlarmSound.h"
+#include "alerts/AlarmSound.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "AccessibleControls.h"
+#include "controls/AccessibleControls.h"
 
-#include "ClickLabel.h"
-#include "ClockFace.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
+#include "controls/ClickLabel.h"
+#include "controls/ClockFace.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
 
 #include <QAccessibleWidget>
 #include <QAbstractItemView>

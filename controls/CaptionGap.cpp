@@ -1,8 +1,8 @@
-#include "CaptionGap.h"
+#include "controls/CaptionGap.h"
 
-#include "ControlScale.h"
-#include "ImageList.h"
-#include "MyGlyphControl.h"
+#include "controls/ControlScale.h"
+#include "controls/ImageList.h"
+#include "controls/MyGlyphControl.h"
 
 #include <QAccessible>
 #include <QVariant>

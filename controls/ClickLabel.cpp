@@ -1,6 +1,6 @@
-#include "ClickLabel.h"
+#include "controls/ClickLabel.h"
 
-#include "KeyboardFocus.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyboardFocus.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
-#include "ClockFace.h"
+#include "controls/ClockFace.h"
 
-#include "DropDown.h"
-#include "FieldStyle.h"
+#include "controls/DropDown.h"
+#include "controls/FieldStyle.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
-#include "DropDown.h"
+#include "controls/DropDown.h"
 
-#include "FieldStyle.h"
+#include "controls/FieldStyle.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>

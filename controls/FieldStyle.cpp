@@ -1,4 +1,4 @@
-#include "FieldStyle.h"
+#include "controls/FieldStyle.h"
 
 namespace horalux {
 

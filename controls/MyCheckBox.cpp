@@ -1,4 +1,4 @@
-#include "MyCheckBox.h"
+#include "controls/MyCheckBox.h"
 
 namespace horalux {
 

@@ -1,9 +1,9 @@
-#include "MyGlyphControl.h"
+#include "controls/MyGlyphControl.h"
 
-#include "AccessibleControls.h"
-#include "ControlScale.h"
-#include "ImageList.h"
-#include "KeyboardFocus.h"
+#include "controls/AccessibleControls.h"
+#include "controls/ControlScale.h"
+#include "controls/ImageList.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageList.h"
-#include "KeyboardFocus.h"
+#include "controls/ImageList.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QPointer>
 #include <QWidget>

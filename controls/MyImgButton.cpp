@@ -1,9 +1,9 @@
-#include "MyImgButton.h"
+#include "controls/MyImgButton.h"
 
-#include "AccessibleControls.h"
-#include "ControlScale.h"
-#include "ImageList.h"
-#include "KeyboardFocus.h"
+#include "controls/AccessibleControls.h"
+#include "controls/ControlScale.h"
+#include "controls/ImageList.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QKeySequence>

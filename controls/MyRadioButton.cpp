@@ -1,4 +1,4 @@
-#include "MyRadioButton.h"
+#include "controls/MyRadioButton.h"
 
 namespace horalux {
 

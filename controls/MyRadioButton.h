@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MyGlyphControl.h"
+#include "controls/MyGlyphControl.h"
 
 namespace horalux {
 

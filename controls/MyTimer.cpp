@@ -1,4 +1,4 @@
-#include "MyTimer.h"
+#include "controls/MyTimer.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
-#include "RoundedWindow.h"
+#include "controls/RoundedWindow.h"
 
-#include "WindowSystem.h"
+#include "controls/WindowSystem.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "StartupProbe.h"
+#include "controls/StartupProbe.h"
 
 #include <QDateTime>
 #include <QEvent>

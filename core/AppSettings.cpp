@@ -1,7 +1,7 @@
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
 
 namespace horalux {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordValue.h"
+#include "core/RecordValue.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "CaseFold.h"
+#include "core/CaseFold.h"
 
-#include "RegistryStore.h"
+#include "core/RegistryStore.h"
 
 namespace horalux {
 

@@ -1,9 +1,9 @@
-#include "Countdown.h"
+#include "core/Countdown.h"
 
-#include "Dispatch.h"
-#include "RegistryStore.h"
-#include "ReminderParameters.h"
-#include "StoreKeys.h"
+#include "core/Dispatch.h"
+#include "core/RegistryStore.h"
+#include "core/ReminderParameters.h"
+#include "core/StoreKeys.h"
 
 namespace horalux {
 

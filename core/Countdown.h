@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DateTime.h"
-#include "SingleTaskRecord.h"
-#include "WallClock.h"
+#include "core/DateTime.h"
+#include "core/SingleTaskRecord.h"
+#include "core/WallClock.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
-#include "Dispatch.h"
+#include "core/Dispatch.h"
 
-#include "NextExec.h"
+#include "core/NextExec.h"
 
-#include "CaseFold.h"
-#include "RegistryStore.h"
-#include "ReminderParameters.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
+#include "core/CaseFold.h"
+#include "core/RegistryStore.h"
+#include "core/ReminderParameters.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DateTime.h"
-#include "StoreError.h"
-#include "WallClock.h"
+#include "core/DateTime.h"
+#include "core/StoreError.h"
+#include "core/WallClock.h"
 
 #include <cstdint>
 #include <deque>

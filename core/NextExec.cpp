@@ -1,6 +1,6 @@
-#include "NextExec.h"
+#include "core/NextExec.h"
 
-#include "TaskRecord.h"
+#include "core/TaskRecord.h"
 
 #include <optional>
 

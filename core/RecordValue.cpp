@@ -1,6 +1,6 @@
-#include "RecordValue.h"
+#include "core/RecordValue.h"
 
-#include "CaseFold.h"
+#include "core/CaseFold.h"
 
 #include <algorithm>
 

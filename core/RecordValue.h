@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DateTime.h"
-#include "RegistryStore.h"
-#include "StoreError.h"
+#include "core/DateTime.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
 
 #include <cstdint>
 #include <optional>

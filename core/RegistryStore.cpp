@@ -1,8 +1,8 @@
-#include "RegistryStore.h"
+#include "core/RegistryStore.h"
 
-#include "CaseFold.h"
-#include "StoreDatabase.h"
-#include "StoreError.h"
+#include "core/CaseFold.h"
+#include "core/StoreDatabase.h"
+#include "core/StoreError.h"
 
 #include <sqlite3.h>
 

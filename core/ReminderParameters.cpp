@@ -1,8 +1,8 @@
-#include "ReminderParameters.h"
+#include "core/ReminderParameters.h"
 
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
 
 #include <algorithm>
 

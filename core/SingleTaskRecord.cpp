@@ -1,7 +1,7 @@
-#include "SingleTaskRecord.h"
+#include "core/SingleTaskRecord.h"
 
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
 
 namespace horalux {
 

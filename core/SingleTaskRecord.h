@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateTime.h"
-#include "RecordValue.h"
+#include "core/DateTime.h"
+#include "core/RecordValue.h"
 
 #include <cstdint>
 #include <optional>

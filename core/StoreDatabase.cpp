@@ -1,7 +1,7 @@
-#include "StoreDatabase.h"
+#include "core/StoreDatabase.h"
 
-#include "CaseFold.h"
-#include "StoreError.h"
+#include "core/CaseFold.h"
+#include "core/StoreError.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "StoreError.h"
+#include "core/StoreError.h"
 
 #include <sqlite3.h>
 

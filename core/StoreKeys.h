@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "SingleTaskRecord.h"
-#include "TaskRecord.h"
+#include "core/AppSettings.h"
+#include "core/SingleTaskRecord.h"
+#include "core/TaskRecord.h"
 
 #include <string>
 #include <string_view>

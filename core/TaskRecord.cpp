@@ -1,7 +1,7 @@
-#include "TaskRecord.h"
+#include "core/TaskRecord.h"
 
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
 
 namespace horalux {
 

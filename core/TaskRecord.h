@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DateTime.h"
-#include "NextExec.h"
-#include "RecordValue.h"
+#include "core/DateTime.h"
+#include "core/NextExec.h"
+#include "core/RecordValue.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "TaskStore.h"
+#include "core/TaskStore.h"
 
-#include "NextExec.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "core/NextExec.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateTime.h"
-#include "TaskRecord.h"
+#include "core/DateTime.h"
+#include "core/TaskRecord.h"
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "TaskTimes.h"
+#include "core/TaskTimes.h"
 
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "WallClock.h"
+#include "core/WallClock.h"
 
 #include <ctime>
 

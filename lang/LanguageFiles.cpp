@@ -1,9 +1,9 @@
-#include "LanguageFiles.h"
+#include "lang/LanguageFiles.h"
 
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
-#include "SystemLanguage.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "platform/SystemLanguage.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "ProfileFile.h"
+#include "lang/ProfileFile.h"
 
 #include <QFile>
 #include <QFileInfo>

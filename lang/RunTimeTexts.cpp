@@ -1,7 +1,7 @@
-#include "RunTimeTexts.h"
+#include "lang/RunTimeTexts.h"
 
-#include "ProfileFile.h"
-#include "SMLLangRes.h"
+#include "lang/ProfileFile.h"
+#include "lang/SMLLangRes.h"
 
 namespace horalux {
 

@@ -1,4 +1,4 @@
-#include "SMLFormLangRes.h"
+#include "lang/SMLFormLangRes.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SMLLangRes.h"
+#include "lang/SMLLangRes.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "SMLLangRes.h"
+#include "lang/SMLLangRes.h"
 
-#include "TextProperties.h"
+#include "lang/TextProperties.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProfileFile.h"
+#include "lang/ProfileFile.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "StoreFaultText.h"
+#include "lang/StoreFaultText.h"
 
-#include "RunTimeTexts.h"
-#include "StoreError.h"
+#include "core/StoreError.h"
+#include "lang/RunTimeTexts.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "TextProperties.h"
+#include "lang/TextProperties.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

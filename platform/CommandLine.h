@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReminderParameters.h"
+#include "core/ReminderParameters.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "CrashHandler.h"
+#include "platform/CrashHandler.h"
 
-#include "DateTime.h"
+#include "core/DateTime.h"
 
 #include <QDir>
 #include <QFile>

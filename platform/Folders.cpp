@@ -1,6 +1,6 @@
-#include "Folders.h"
+#include "platform/Folders.h"
 
-#include "StoreLocation.h"
+#include "core/StoreLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "MessageChannel.h"
+#include "platform/MessageChannel.h"
 
-#include "RegistryStore.h"
-#include "StoreKeys.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
 
 #include <QFile>
 #include <QSocketNotifier>

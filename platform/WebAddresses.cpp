@@ -1,4 +1,4 @@
-#include "WebAddresses.h"
+#include "platform/WebAddresses.h"
 
 #include <QUrl>
 

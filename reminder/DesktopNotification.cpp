@@ -1,4 +1,4 @@
-#include "DesktopNotification.h"
+#include "reminder/DesktopNotification.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

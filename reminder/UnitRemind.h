@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "WallClock.h"
+#include "core/WallClock.h"
+#include "platform/CommandLine.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "VirtualImage.h"
+#include "reminder/VirtualImage.h"
 
-#include "RoundedWindow.h"
+#include "controls/RoundedWindow.h"
 
 #include <QMouseEvent>
 #include <QPainter>

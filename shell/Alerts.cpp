@@ -1,12 +1,12 @@
 // The window's side of the alerts: a sound that cannot play, reminder windows, the task list after
 // a firing, and the reports of what went wrong.
-#include "UnitMain.h"
+#include "shell/UnitMain.h"
 
-#include "AlarmSound.h"
-#include "PanelMulti.h"
-#include "ReminderLaunch.h"
-#include "RunTimeTexts.h"
-#include "SharedSound.h"
+#include "alerts/AlarmSound.h"
+#include "alerts/ReminderLaunch.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PanelMulti.h"
+#include "shell/SharedSound.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -1,22 +1,22 @@
-#include "UnitMain.h"
+#include "shell/UnitMain.h"
 
-#include "ClickLabel.h"
-#include "CrashHandler.h"
-#include "LanguageFiles.h"
-#include "MyImgButton.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep1.h"
-#include "PanelMultiStep2.h"
-#include "PanelSettings.h"
-#include "PanelSingle.h"
-#include "PanelUpdate.h"
-#include "QtLanguage.h"
-#include "RegistryStore.h"
-#include "RunTimeTexts.h"
-#include "SMLFormLangRes.h"
-#include "StoreKeys.h"
-#include "TaskScheduler.h"
-#include "WidgetKit.h"
+#include "controls/ClickLabel.h"
+#include "controls/MyImgButton.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "lang/LanguageFiles.h"
+#include "lang/QtLanguage.h"
+#include "lang/RunTimeTexts.h"
+#include "lang/SMLFormLangRes.h"
+#include "platform/CrashHandler.h"
+#include "shell/PanelMulti.h"
+#include "shell/PanelMultiStep1.h"
+#include "shell/PanelMultiStep2.h"
+#include "shell/PanelSettings.h"
+#include "shell/PanelSingle.h"
+#include "shell/PanelUpdate.h"
+#include "shell/TaskScheduler.h"
+#include "shell/WidgetKit.h"
 
 #include <QAction>
 #include <QDir>
@@ -94,7 +94,7 @@ void TFormMain::ApplyLanguage(QString name)
     RzPanelSettings->ApplyTexts();
     RzPanelUpdate->ApplyTexts();
     QStringList crashTexts;
-    for (int number = 39; number <= 48; ++number)
+    for (int number = txCrashTitle; number <= txCrashLast; ++number)
         crashTexts << Text(number);
     CrashHandler::SetTexts(crashTexts);
 }
@@ -106,14 +106,14 @@ void TFormMain::ApplyTexts()
     MyImgButtonClose->setAccessibleName(Text(txNameClose));
     ImageLink->setAccessibleName(Text(txNameWebLink));
     if (TrayShow)
-        TrayShow->setText(Text(33));
+        TrayShow->setText(Text(txTrayShow));
     if (TrayExit)
-        TrayExit->setText(Text(34));
+        TrayExit->setText(Text(txTrayExit));
 }
 
 QString TFormMain::ClockFaceHint() const
 {
-    return Text(2) + "\n" + Text(3) + "\n\n" + Text(4) + "\n" + Text(5);
+    return Text(txClockLeftButton) + "\n" + Text(txClockHourHand) + "\n\n" + Text(txClockRightButton) + "\n" + Text(txClockMinuteHand);
 }
 
 }  // namespace horalux

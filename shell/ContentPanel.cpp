@@ -1,7 +1,7 @@
-#include "ContentPanel.h"
+#include "shell/ContentPanel.h"
 
-#include "MyGlyphControl.h"
-#include "MyImgButton.h"
+#include "controls/MyGlyphControl.h"
+#include "controls/MyImgButton.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

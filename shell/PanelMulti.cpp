@@ -1,14 +1,14 @@
 // The task list: a view of the tasks in the store, kept up to date after every change.
-#include "PanelMulti.h"
+#include "shell/PanelMulti.h"
 
-#include "CaseFold.h"
-#include "MyImgButton.h"
-#include "PageServices.h"
-#include "RunTimeTexts.h"
-#include "TaskRecord.h"
-#include "TaskTimes.h"
-#include "TaskScheduler.h"
-#include "WidgetKit.h"
+#include "controls/MyImgButton.h"
+#include "core/CaseFold.h"
+#include "core/TaskRecord.h"
+#include "core/TaskTimes.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PageServices.h"
+#include "shell/TaskScheduler.h"
+#include "shell/WidgetKit.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -155,7 +155,7 @@ TPanelMulti::TPanelMulti(QWidget* parent, const TTexts& texts, TGuard& guard, TT
 
 void TPanelMulti::ApplyTexts()
 {
-    RzListViewMulti->setHeaderLabels({texts_.Text(30), texts_.Text(31), texts_.Text(32)});
+    RzListViewMulti->setHeaderLabels({texts_.Text(txColumnTitle), texts_.Text(txColumnNextExec), texts_.Text(txColumnLastExec)});
     RzListViewMulti->setAccessibleName(texts_.Text(txNameTaskList));
     for (int column : {1, 2})
         RzListViewMulti->headerItem()->setTextAlignment(column, Qt::AlignCenter);
@@ -164,8 +164,8 @@ void TPanelMulti::ApplyTexts()
 
 void TPanelMulti::ShowTimes(QTreeWidgetItem* row, const TaskTimes& times) const
 {
-    row->setText(1, times.nextExec == 0 ? texts_.Text(7) : FormatTaskTime(times.nextExec));
-    row->setText(2, times.lastExec ? FormatTaskTime(*times.lastExec) : texts_.Text(19));
+    row->setText(1, times.nextExec == 0 ? texts_.Text(txDisabled) : FormatTaskTime(times.nextExec));
+    row->setText(2, times.lastExec ? FormatTaskTime(*times.lastExec) : texts_.Text(txNotRunYet));
 }
 
 QTreeWidgetItem* TPanelMulti::MakeRow(const TaskTimes& times) const
@@ -285,7 +285,7 @@ void TPanelMulti::MyImgButtonMultiDeleteClick()
     const QString title = SelectedTitle();
     if (title.isEmpty())
         return;
-    const QString question = texts_.Text(24) + "\r\n\"" + title + "\" " + texts_.Text(25);
+    const QString question = texts_.Text(txDeleteTask) + "\r\n\"" + title + "\" " + texts_.Text(txDeleteForGood);
     if (QMessageBox::question(window(), "Horalux", question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
         QMessageBox::Yes)
         return;

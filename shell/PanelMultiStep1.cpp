@@ -1,14 +1,14 @@
 // The task wizard, step 1: when a task reminds.
-#include "PanelMultiStep1.h"
+#include "shell/PanelMultiStep1.h"
 
-#include "ClockFace.h"
-#include "DropDown.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
-#include "NextExec.h"
-#include "TaskStore.h"
-#include "WidgetKit.h"
+#include "controls/ClockFace.h"
+#include "controls/DropDown.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
+#include "core/NextExec.h"
+#include "core/TaskStore.h"
+#include "shell/WidgetKit.h"
 
 #include <QComboBox>
 #include <QDateEdit>

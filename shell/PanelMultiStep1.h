@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContentPanel.h"
-#include "DateTime.h"
+#include "core/DateTime.h"
+#include "shell/ContentPanel.h"
 
 #include <array>
 

@@ -1,17 +1,17 @@
 // The task wizard, step 2: how a task reminds, its title and its text.
-#include "PanelMultiStep2.h"
+#include "shell/PanelMultiStep2.h"
 
-#include "AlarmSound.h"
-#include "SharedSound.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "PageServices.h"
-#include "SoundChooser.h"
-#include "RunTimeTexts.h"
-#include "SoundList.h"
-#include "TaskStore.h"
-#include "TaskTitle.h"
-#include "WidgetKit.h"
+#include "alerts/AlarmSound.h"
+#include "alerts/SoundChooser.h"
+#include "alerts/SoundList.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "core/TaskStore.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PageServices.h"
+#include "shell/SharedSound.h"
+#include "shell/TaskTitle.h"
+#include "shell/WidgetKit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -122,9 +122,9 @@ TPanelMultiStep2::TPanelMultiStep2(QWidget* parent, const TTexts& texts, TGuard&
 
 void TPanelMultiStep2::ApplyTexts()
 {
-    RzLabelMultiStep2SettingsText->setText(texts_.Text(0) + "\n" + texts_.Text(1));
-    RzMemoMultiStep2SettingsText->setAccessibleName(texts_.Text(0) + " " + texts_.Text(1));
-    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, texts_.Text(35), sound_.AudioFile);
+    RzLabelMultiStep2SettingsText->setText(texts_.Text(txReminderTextCaption) + "\n" + texts_.Text(txReminderTextLimit));
+    RzMemoMultiStep2SettingsText->setAccessibleName(texts_.Text(txReminderTextCaption) + " " + texts_.Text(txReminderTextLimit));
+    LabelOwnFileEntry(RzComboBoxMultiStep2TypeAcustic, texts_.Text(txOwnSoundFile), sound_.AudioFile);
     ShowPastNote();
 }
 

@@ -1,13 +1,13 @@
 // The settings page: the update check, the start in the tray, the desktop notifications and the
 // program language.
-#include "PanelSettings.h"
+#include "shell/PanelSettings.h"
 
-#include "AppSettings.h"
-#include "LanguageFiles.h"
-#include "MyCheckBox.h"
-#include "PageServices.h"
-#include "StoreKeys.h"
-#include "WidgetKit.h"
+#include "controls/MyCheckBox.h"
+#include "core/AppSettings.h"
+#include "core/StoreKeys.h"
+#include "lang/LanguageFiles.h"
+#include "shell/PageServices.h"
+#include "shell/WidgetKit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

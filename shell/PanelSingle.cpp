@@ -1,20 +1,20 @@
 // The countdown: one reminder without a name, in N minutes or at a time of day.
-#include "PanelSingle.h"
+#include "shell/PanelSingle.h"
 
-#include "AlarmSound.h"
-#include "SharedSound.h"
-#include "ClockFace.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
-#include "MyTimer.h"
-#include "PageServices.h"
-#include "RunTimeTexts.h"
-#include "SoundChooser.h"
-#include "SoundList.h"
-#include "StoreKeys.h"
-#include "WidgetKit.h"
-#include "TaskScheduler.h"
+#include "alerts/AlarmSound.h"
+#include "alerts/SoundChooser.h"
+#include "alerts/SoundList.h"
+#include "controls/ClockFace.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
+#include "controls/MyTimer.h"
+#include "core/StoreKeys.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PageServices.h"
+#include "shell/SharedSound.h"
+#include "shell/TaskScheduler.h"
+#include "shell/WidgetKit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -253,9 +253,9 @@ void TPanelSingle::Halt()
 
 void TPanelSingle::ApplyTexts()
 {
-    RzLabelSingleTextInfo->setText(texts_.Text(0) + "\n" + texts_.Text(1));
-    RzMemoSingleText->setAccessibleName(texts_.Text(0) + " " + texts_.Text(1));
-    LabelOwnFileEntry(RzComboBoxSingleAcustic, texts_.Text(35), sound_.AudioFile);
+    RzLabelSingleTextInfo->setText(texts_.Text(txReminderTextCaption) + "\n" + texts_.Text(txReminderTextLimit));
+    RzMemoSingleText->setAccessibleName(texts_.Text(txReminderTextCaption) + " " + texts_.Text(txReminderTextLimit));
+    LabelOwnFileEntry(RzComboBoxSingleAcustic, texts_.Text(txOwnSoundFile), sound_.AudioFile);
     ApplyTimeEditorTexts(RzDateTimeEditSingleTime, texts_);
     NameDisplay();
 }

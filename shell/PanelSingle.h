@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ContentPanel.h"
-#include "Countdown.h"
-#include "DateTime.h"
-#include "WallClock.h"
+#include "core/Countdown.h"
+#include "core/DateTime.h"
+#include "core/WallClock.h"
+#include "shell/ContentPanel.h"
 
 class QComboBox;
 class QLabel;

@@ -1,13 +1,14 @@
 // The update page: what the updater is doing, and the clicks that it hands to it.
-#include "PanelUpdate.h"
+#include "shell/PanelUpdate.h"
 
-#include "ClickLabel.h"
-#include "MyImgButton.h"
-#include "PageServices.h"
-#include "UpdateInfo.h"
-#include "Updater.h"
-#include "WebAddresses.h"
-#include "WidgetKit.h"
+#include "controls/ClickLabel.h"
+#include "controls/MyImgButton.h"
+#include "lang/RunTimeTexts.h"
+#include "platform/WebAddresses.h"
+#include "shell/PageServices.h"
+#include "shell/WidgetKit.h"
+#include "update/UpdateInfo.h"
+#include "update/Updater.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -65,13 +66,13 @@ TPanelUpdate::TPanelUpdate(QWidget* parent, const TTexts& texts, TGuard& guard, 
     connect(&updater_, &TUpdater::NewerVersionFound, this, guard.Guarded([this] { ApplyTexts(); }));
     connect(&updater_, &TUpdater::TargetInTheWay, this, [this, &guard](const QString& file) {
         guard.RunGuarded([&] {
-            Warn(texts_.Text(6) + "\n\n" + QDir::toNativeSeparators(file), QMessageBox::Retry | QMessageBox::Cancel);
+            Warn(texts_.Text(txFileNotReplaced) + "\n\n" + QDir::toNativeSeparators(file), QMessageBox::Retry | QMessageBox::Cancel);
             RzLabelUpdateVersionInfo->hide();
             MyImgButtonUpdate->hide();
         });
     });
     connect(&updater_, &TUpdater::DownloadFailed, this, guard.Guarded([this] {
-        Warn(texts_.Text(14), QMessageBox::Ok);
+        Warn(texts_.Text(txDownloadFailed), QMessageBox::Ok);
         RzLabelUpdateVersionInfo->hide();
     }));
 }
@@ -80,11 +81,11 @@ void TPanelUpdate::ShowChecking()
 {
     OfferDownload(false);
     ShowCaption();
-    RzLabelUpdateVersionInfo->setText(texts_.Text(13));
+    RzLabelUpdateVersionInfo->setText(texts_.Text(txNoNewerVersion));
     RzLabelUpdateVersionInfo->hide();
     // The program knows its own version without asking anyone.
     RzLabelInstalledVersion->setText(updater_.ThisVersion());
-    RzLabelAvailableVersion->setText(texts_.Text(29));
+    RzLabelAvailableVersion->setText(texts_.Text(txChecking));
 }
 
 void TPanelUpdate::CheckVersion()
@@ -124,15 +125,15 @@ void TPanelUpdate::ShowState()
         RzLabelInstalledVersion->setText(updater_.UpdInfo.ThisVersion);
         RzLabelAvailableVersion->setText(ShownVersion(updater_.UpdInfo.NetVersion).value_or(QString()));
         OfferDownload(state == UpdateState::Newer);
-        RzLabelUpdateVersionInfo->setText(texts_.Text(state == UpdateState::Newer ? 12 : 13));
+        RzLabelUpdateVersionInfo->setText(texts_.Text(state == UpdateState::Newer ? txNewerVersion : txNoNewerVersion));
         RzLabelUpdateVersionInfo->show();
         break;
     case UpdateState::Failed:
         // What was offered before stays offered: a failed check after a failed download leaves
         // the download to try again.
         RzLabelInstalledVersion->setText(updater_.ThisVersion());
-        RzLabelAvailableVersion->setText(texts_.Text(8));
-        RzLabelUpdateVersionInfo->setText(texts_.Text(9));
+        RzLabelAvailableVersion->setText(texts_.Text(txFailed));
+        RzLabelUpdateVersionInfo->setText(texts_.Text(txVersionUnknown));
         RzLabelUpdateVersionInfo->show();
         break;
     // A check under way leaves the page as it is until the answer comes; a download shows its
@@ -155,9 +156,9 @@ void TPanelUpdate::OfferDownload(bool offer)
 void TPanelUpdate::ApplyTexts()
 {
     // Blanks at the left of the label leave room for the picture.
-    emit VersionLabelChanged(updater_.NewerSeen() ? QString(6, ' ') + texts_.Text(10)
-                                                  : texts_.Text(18) + updater_.ThisVersion(),
-                             texts_.Text(10));
+    emit VersionLabelChanged(updater_.NewerSeen() ? QString(6, ' ') + texts_.Text(txNewVersion)
+                                                  : texts_.Text(txVersionPrefix) + updater_.ThisVersion(),
+                             texts_.Text(txNewVersion));
     ShowCaption();
 }
 
@@ -169,8 +170,8 @@ void TPanelUpdate::ShowCaption()
 void TPanelUpdate::ShowProgress(qint64 readed)
 {
     // The total shown is the server's own word on the size, whatever arrives.
-    RzLabelUpdateVersionInfo->setText(QString::number(readed / 1024) + texts_.Text(16) +
-                                      updater_.UpdInfo.NetVersionSize + texts_.Text(17));
+    RzLabelUpdateVersionInfo->setText(QString::number(readed / 1024) + texts_.Text(txKilobytesOf) +
+                                      updater_.UpdInfo.NetVersionSize + texts_.Text(txDownloaded));
 }
 
 void TPanelUpdate::Warn(const QString& text, int buttons)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentPanel.h"
+#include "shell/ContentPanel.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "SharedSound.h"
+#include "shell/SharedSound.h"
 
-#include "AlarmSound.h"
-#include "SoundList.h"
+#include "alerts/AlarmSound.h"
+#include "alerts/SoundList.h"
 
 namespace horalux {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundChooser.h"
+#include "alerts/SoundChooser.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -1,13 +1,14 @@
 // The task tick and the writes the store refused: the earliest next run, the scan of due tasks,
-// and the retry of what waits.
-#include "TaskScheduler.h"
+// what a firing does beyond the store, and the retry of what waits.
+#include "shell/TaskScheduler.h"
 
-#include "LocalClock.h"
-#include "MyTimer.h"
-#include "RegistryStore.h"
-#include "RunTimeTexts.h"
-#include "StoreError.h"
-#include "WindowActions.h"
+#include "controls/MyTimer.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "lang/RunTimeTexts.h"
+#include "platform/LocalClock.h"
+#include "shell/SharedSound.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -20,7 +21,8 @@ TTaskScheduler::TTaskScheduler(const TTexts& texts, TGuard& guard, TSharedSound&
       Now(LocalNow),
       texts_(texts),
       guard_(guard),
-      actions_(std::make_unique<WindowActions>(*this, texts, sound, view))
+      sound_(sound),
+      view_(view)
 {
     MyTimer32Multi = new TMyTimer32(this);
     MyTimer32Multi->SetOnTimer([this](TMyTimer32*) { guard_.RunGuarded([this] { MyTimer32MultiTimer(); }); });
@@ -31,11 +33,9 @@ TTaskScheduler::TTaskScheduler(const TTexts& texts, TGuard& guard, TSharedSound&
     connect(StoreRetryTimer, &QTimer::timeout, this, [this] { guard_.RunGuarded([this] { StoreRetryTimerTimer(); }); });
 }
 
-TTaskScheduler::~TTaskScheduler() = default;
-
 DispatchActions& TTaskScheduler::Actions()
 {
-    return *actions_;
+    return *this;
 }
 
 void TTaskScheduler::ComputeMultiExec()
@@ -82,7 +82,7 @@ void TTaskScheduler::MyTimer32MultiTimer()
     }
     MyTimer32Multi->SetEnabled(false);
     try {
-        ScanDueTasks(now, *actions_, PendingStoreWrites, TasksLeftOut);
+        ScanDueTasks(now, *this, PendingStoreWrites, TasksLeftOut);
     } catch (const StoreError& e) {
         ReportFault(texts_.Text(txTasksUnreadable).arg(texts_.FaultText(e)));
     }
@@ -139,6 +139,40 @@ bool TTaskScheduler::SaveWaitingWrites(int storeWaitMs)
         lost << QString::fromStdString(tag);
     qCritical("Horalux ended while the store refused its changes to: %s", qPrintable(lost.join(", ")));
     return false;
+}
+
+void TTaskScheduler::PlayAlarmSound(const std::string& soundfile)
+{
+    sound_.PlayAlarmSound(sound_.ResolveSoundFile(QString::fromStdString(soundfile)));
+}
+
+void TTaskScheduler::LaunchReminder(const std::string& parameters)
+{
+    view_.LaunchReminder(QString::fromStdString(parameters));
+}
+
+void TTaskScheduler::LaunchReminderOnceWritten(const std::string& parameters)
+{
+    // In the queue of waiting writes, it comes right after them: a later countdown's values, which
+    // would queue behind it, are not yet there to be shown instead.
+    PendingStoreWrites.Write(std::string(keys::Single), [&view = view_, parameters] {
+        view.LaunchReminder(QString::fromStdString(parameters));
+    });
+}
+
+void TTaskScheduler::RefreshTaskView(const std::string& title)
+{
+    view_.RefreshTaskView(QString::fromStdString(title));
+}
+
+void TTaskScheduler::ReportUnreadable(const std::string& title, const std::exception& error)
+{
+    ReportFault(texts_.Text(txTaskDisabled).arg(QString::fromStdString(title), texts_.FaultText(error)));
+}
+
+void TTaskScheduler::ReportUnsaved(const StoreWriteError& refusal)
+{
+    ReportUnsaved(texts_.FaultText(refusal));
 }
 
 }  // namespace horalux

@@ -1,36 +1,45 @@
 #pragma once
 
-#include "DateTime.h"
-#include "Dispatch.h"
-#include "PageServices.h"
-#include "WallClock.h"
+#include "core/DateTime.h"
+#include "core/Dispatch.h"
+#include "core/WallClock.h"
+#include "shell/PageServices.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class QTimer;
 
 namespace horalux {
 
-class TFiringView;
 class TMyTimer32;
 class TSharedSound;
-class WindowActions;
+
+// What a firing asks of the window beyond the sound: the reminder window beside it, and the row
+// of the task that fired.
+class TFiringView {
+public:
+    virtual ~TFiringView() = default;
+
+    virtual void LaunchReminder(const QString& parameters) = 0;
+    // With an empty title every row.
+    virtual void RefreshTaskView(const QString& title) = 0;
+};
 
 // The task tick and the store's writes, without a widget of their own: the earliest next run and
 // the scan of due tasks, the writes the store refused and their retry, and the clock the countdown
-// and the tasks go by. What goes wrong is reported through FaultReported; the window decides how
-// it is shown.
-class TTaskScheduler : public QObject, public TStoreWriter {
+// and the tasks go by. A firing's sound, reminder window and list row are its side of the firing,
+// what it asks of the window goes to a TFiringView. What goes wrong is reported through
+// FaultReported; the window decides how it is shown.
+class TTaskScheduler : public QObject, public TStoreWriter, private DispatchActions {
     Q_OBJECT
 public:
     // A firing plays on `sound` and shows on `view`; the timers' handlers run under `guard`.
     TTaskScheduler(const TTexts& texts, TGuard& guard, TSharedSound& sound, TFiringView& view,
                    QObject* parent = nullptr);
-    ~TTaskScheduler() override;
 
     // The task tick.
     void ComputeMultiExec();
@@ -76,9 +85,18 @@ signals:
 private:
     void StoreRetryTimerTimer();
 
+    // The firing's side of a task or the countdown.
+    void PlayAlarmSound(const std::string& soundfile) override;
+    void LaunchReminder(const std::string& parameters) override;
+    void LaunchReminderOnceWritten(const std::string& parameters) override;
+    void RefreshTaskView(const std::string& title) override;
+    void ReportUnreadable(const std::string& title, const std::exception& error) override;
+    void ReportUnsaved(const StoreWriteError& refusal) override;
+
     const TTexts& texts_;
     TGuard& guard_;
-    std::unique_ptr<WindowActions> actions_;
+    TSharedSound& sound_;
+    TFiringView& view_;
 };
 
 }  // namespace horalux

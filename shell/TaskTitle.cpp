@@ -1,4 +1,4 @@
-#include "TaskTitle.h"
+#include "shell/TaskTitle.h"
 
 #include <algorithm>
 

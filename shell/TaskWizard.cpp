@@ -1,14 +1,15 @@
 // The task wizard's way in from the task list and its way out: a task added, edited, or renamed.
-#include "TaskWizard.h"
+#include "shell/TaskWizard.h"
 
-#include "NextExec.h"
-#include "PageServices.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep1.h"
-#include "PanelMultiStep2.h"
-#include "TaskRecord.h"
-#include "TaskScheduler.h"
-#include "TaskStore.h"
+#include "core/NextExec.h"
+#include "core/TaskRecord.h"
+#include "core/TaskStore.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PageServices.h"
+#include "shell/PanelMulti.h"
+#include "shell/PanelMultiStep1.h"
+#include "shell/PanelMultiStep2.h"
+#include "shell/TaskScheduler.h"
 
 #include <QMessageBox>
 #include <QTreeWidget>
@@ -41,7 +42,7 @@ void TTaskWizard::MyImgButtonMultiAddClick()
     EditingItem = -1;
     EditingTask.clear();
     RzPanelMultiStep1.Preset(scheduler_.Now().local);
-    RzPanelMultiStep2.Preset(texts_.Text(20));
+    RzPanelMultiStep2.Preset(texts_.Text(txUntitled));
     pages_.ShowPanel(&RzPanelMultiStep1);
     RzPanelMultiStep1.FocusFirstField(pages_.PageFocusReason());
 }
@@ -100,7 +101,7 @@ void TTaskWizard::MyImgButtonMultiStep2FinishClick()
     const SaveResult saved = SaveTask(title.toStdString(), adding ? std::string() : EditingTask.toStdString(), values,
                                       scheduler_.Now().local);
     if (saved.outcome == SaveOutcome::TitleTaken) {
-        QMessageBox::warning(RzPanelMultiStep2.window(), "Horalux", texts_.Text(26) + "\n\n" + texts_.Text(27));
+        QMessageBox::warning(RzPanelMultiStep2.window(), "Horalux", texts_.Text(txTitleTaken) + "\n\n" + texts_.Text(txChooseOtherTitle));
         RzPanelMultiStep2.RetypeTitle();
         return;
     }

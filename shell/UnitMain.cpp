@@ -1,22 +1,22 @@
-#include "UnitMain.h"
+#include "shell/UnitMain.h"
 
-#include "ClickLabel.h"
-#include "CrashHandler.h"
-#include "EndSignals.h"
-#include "ImageList.h"
-#include "MessageChannel.h"
-#include "OpenDialog.h"
-#include "PanelMulti.h"
-#include "PanelSingle.h"
-#include "RegistryStore.h"
-#include "RunTimeTexts.h"
-#include "SharedSound.h"
-#include "StoreError.h"
-#include "StoreFaultText.h"
-#include "TaskScheduler.h"
-#include "WidgetKit.h"
-#include "WindowMessages.h"
-#include "WindowSystem.h"
+#include "controls/ClickLabel.h"
+#include "controls/ImageList.h"
+#include "controls/WindowSystem.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "lang/RunTimeTexts.h"
+#include "lang/StoreFaultText.h"
+#include "platform/CrashHandler.h"
+#include "platform/EndSignals.h"
+#include "platform/MessageChannel.h"
+#include "platform/WindowMessages.h"
+#include "shell/OpenDialog.h"
+#include "shell/PanelMulti.h"
+#include "shell/PanelSingle.h"
+#include "shell/SharedSound.h"
+#include "shell/TaskScheduler.h"
+#include "shell/WidgetKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,9 +89,9 @@ qint32 TFormMain::WindowHandle() const
 void TFormMain::CreateTrayIcon()
 {
     TrayMenu = new QMenu(this);
-    TrayShow = TrayMenu->addAction(Text(33), this, &TFormMain::TrayShowClick);
+    TrayShow = TrayMenu->addAction(Text(txTrayShow), this, &TFormMain::TrayShowClick);
     TrayMenu->addSeparator();
-    TrayExit = TrayMenu->addAction(Text(34), this, &TFormMain::TrayExitClick);
+    TrayExit = TrayMenu->addAction(Text(txTrayExit), this, &TFormMain::TrayExitClick);
 
     TrayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
     TrayIcon->setToolTip("Horalux");
@@ -183,7 +183,7 @@ void TFormMain::MyImgButtonCloseClick()
         return;
     }
     if (IsFirstStart && !TrayInfoShown) {
-        ShowTrayBalloon(Text(21), Text(22) + "\n\n" + Text(23), 15000);
+        ShowTrayBalloon(Text(txMinimizedTitle), Text(txMinimizedToTray) + "\n\n" + Text(txExitFromTray), 15000);
         TrayInfoShown = true;
     }
     hide();
@@ -262,7 +262,7 @@ void TFormMain::AnnounceCrashReports()
     const QStringList reports = CrashHandler::CollectNewReports(AppDataDir + "crash/");
     if (reports.isEmpty())
         return;
-    auto* box = new QMessageBox(QMessageBox::Information, Text(39), Text(40) + "\n\n" + reports.join("\n"),
+    auto* box = new QMessageBox(QMessageBox::Information, Text(txCrashTitle), Text(txCrashOccurred) + "\n\n" + reports.join("\n"),
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);

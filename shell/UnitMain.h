@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "PageServices.h"
-#include "TaskWizard.h"
-#include "WindowActions.h"
+#include "platform/CommandLine.h"
+#include "shell/PageServices.h"
+#include "shell/TaskScheduler.h"
+#include "shell/TaskWizard.h"
 
 #include <QWidget>
 
@@ -32,7 +32,6 @@ class TPanelSingle;
 class TPanelUpdate;
 class TRunTimeTexts;
 class TSharedSound;
-class TTaskScheduler;
 class TUpdater;
 class TsmlFormLangRes;
 struct TWidgetKit;
@@ -61,7 +60,7 @@ public:
     void ShowAfterStart();
 
     QString Text(int number) const override;
-    // How the time editors' clock face is used (texts 2 to 5), their tool tip.
+    // How the time editors' clock face is used, their tool tip.
     QString ClockFaceHint() const override;
     // "Datei: <the store's file>" in the program's language, the last line of a store fault.
     QString StoreFileLine() const;

@@ -1,12 +1,13 @@
 // The window's part of the updates: the version label and the update picture in the bottom bar,
 // the balloon while the window waits in the tray, and the end of the program for the installer.
-#include "UnitMain.h"
+#include "shell/UnitMain.h"
 
-#include "ClickLabel.h"
-#include "MyImgButton.h"
-#include "PanelUpdate.h"
-#include "TaskScheduler.h"
-#include "Updater.h"
+#include "controls/ClickLabel.h"
+#include "controls/MyImgButton.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PanelUpdate.h"
+#include "shell/TaskScheduler.h"
+#include "update/Updater.h"
 
 namespace horalux {
 
@@ -35,7 +36,7 @@ void TFormMain::ConnectUpdater()
         ImageUpdate->show();
         // Only while the window waits in a tray; without one the label says it when the window shows.
         if (!isVisible())
-            ShowTrayBalloon(Text(10), Text(11), BalloonMs);
+            ShowTrayBalloon(Text(txNewVersion), Text(txNewerVersionBalloon), BalloonMs);
     });
     // The installer replaces the program's files: the program ends at once, with nothing to ask.
     connect(Updater, &TUpdater::InstallerStarted, this, &TFormMain::TrayExitClick);

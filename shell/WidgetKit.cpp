@@ -1,14 +1,14 @@
-#include "WidgetKit.h"
+#include "shell/WidgetKit.h"
 
-#include "ClockFace.h"
-#include "DropDown.h"
-#include "ImageList.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
-#include "PageServices.h"
-#include "Pictures.h"
-#include "RunTimeTexts.h"
+#include "controls/ClockFace.h"
+#include "controls/DropDown.h"
+#include "controls/ImageList.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
+#include "controls/Pictures.h"
+#include "lang/RunTimeTexts.h"
+#include "shell/PageServices.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CaptionGap.h"
-#include "DateTime.h"
-#include "FieldStyle.h"
+#include "controls/CaptionGap.h"
+#include "controls/FieldStyle.h"
+#include "core/DateTime.h"
 
 #include <QPoint>
 #include <QRect>

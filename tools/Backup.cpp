@@ -1,7 +1,7 @@
-#include "Backup.h"
+#include "tools/Backup.h"
 
-#include "StoreError.h"
-#include "ValueText.h"
+#include "core/StoreError.h"
+#include "tools/ValueText.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,7 +1,7 @@
-#include "ValueText.h"
+#include "tools/ValueText.h"
 
-#include "ReminderParameters.h"
-#include "StoreError.h"
+#include "core/ReminderParameters.h"
+#include "core/StoreError.h"
 
 #include <algorithm>
 #include <charconv>

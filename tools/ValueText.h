@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateTime.h"
-#include "RegistryStore.h"
+#include "core/DateTime.h"
+#include "core/RegistryStore.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 // horalux-store: looks at and changes the Horalux store from the command line, through the
 // same RegistryStore both programs use, so it sees and writes exactly what they do.
 
-#include "Backup.h"
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "StoreLocation.h"
-#include "ValueText.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreLocation.h"
+#include "tools/Backup.h"
+#include "tools/ValueText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "HttpGet.h"
+#include "update/HttpGet.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -8,10 +8,10 @@
 //   options of both: --ca FILE (an authority trusted besides the system's), --answer-timeout MS
 //
 // It talks to its starter on standard output (TUpdateTransfer), a line each; see UpdateLines.h.
-#include "HttpGet.h"
-#include "InstallerSignature.h"
-#include "UpdateInfo.h"
-#include "UpdateLines.h"
+#include "update/HttpGet.h"
+#include "update/InstallerSignature.h"
+#include "update/UpdateInfo.h"
+#include "update/UpdateLines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "UpdateSource.h"
+#include "update/UpdateSource.h"
 
-#include "UpdateKey.h"
-#include "WebAddresses.h"
+#include "platform/WebAddresses.h"
+#include "update/UpdateKey.h"
 
 namespace horalux::UpdateSource {
 

@@ -1,7 +1,7 @@
-#include "UpdateTransfer.h"
+#include "update/UpdateTransfer.h"
 
-#include "ChildProcess.h"
-#include "UpdateLines.h"
+#include "platform/ChildProcess.h"
+#include "update/UpdateLines.h"
 
 #include <QCoreApplication>
 #include <QProcess>

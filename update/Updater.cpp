@@ -1,8 +1,8 @@
 // The version check and the signed installer's download, as states.
-#include "Updater.h"
+#include "update/Updater.h"
 
-#include "UpdateSource.h"
-#include "UpdateTransfer.h"
+#include "update/UpdateSource.h"
+#include "update/UpdateTransfer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "AlarmSound.h"
-#include "AlertsTests.h"
+#include "alerts/AlarmSound.h"
+#include "tests/alerts/AlertsTests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "AlertsTests.h"
-#include "ReminderLaunch.h"
-#include "ReminderParameters.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
+#include "alerts/ReminderLaunch.h"
+#include "core/ReminderParameters.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "tests/alerts/AlertsTests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "AlertsTests.h"
-#include "SoundChooser.h"
-#include "SoundList.h"
+#include "alerts/SoundChooser.h"
+#include "alerts/SoundList.h"
+#include "tests/alerts/AlertsTests.h"
 
 #include <QComboBox>
 #include <QFile>

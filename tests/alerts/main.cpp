@@ -1,7 +1,7 @@
-#include "AlarmSound.h"
-#include "AlertsTests.h"
-#include "PrivateHome.h"
-#include "TestSuites.h"
+#include "alerts/AlarmSound.h"
+#include "tests/alerts/AlertsTests.h"
+#include "tests/support/PrivateHome.h"
+#include "tests/support/TestSuites.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // bare_window: a Qt Widgets window of 400 x 300 with one label and nothing else, the floor that
 // tests/bench/startup.sh sets the programs' memory beside. Reports its first paint as they do.
-#include "StartupProbe.h"
+#include "controls/StartupProbe.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The clock table: for each jump of the wall clock and each kind of task and countdown, whether
 // it went off, how often, when last, and its next moment, as the real main window left them on
 // a clock of its own. Prints a Markdown table; the clock-jump test asserts the same runs.
-#include "ClockJumps.h"
-#include "ScopedTimeZone.h"
+#include "tests/support/ClockJumps.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <QApplication>
 

@@ -16,18 +16,18 @@
 // user folders): day_driver [--hours H] [--tasks N] [--speed S] [--reminder-log FILE] [--silent]
 // tests/bench/day.sh sets all that up.
 
-#include "AccessibleControls.h"
-#include "AlarmSound.h"
-#include "Folders.h"
-#include "GivenUserFolders.h"
-#include "NextExec.h"
-#include "ProcessUsage.h"
-#include "RegistryStore.h"
-#include "ScheduleValues.h"
-#include "StoreKeys.h"
-#include "TaskTimes.h"
-#include "TaskScheduler.h"
-#include "UnitMain.h"
+#include "alerts/AlarmSound.h"
+#include "controls/AccessibleControls.h"
+#include "core/NextExec.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "core/TaskTimes.h"
+#include "platform/Folders.h"
+#include "shell/TaskScheduler.h"
+#include "shell/UnitMain.h"
+#include "tests/support/GivenUserFolders.h"
+#include "tests/support/ProcessUsage.h"
+#include "tests/support/ScheduleValues.h"
 
 #include <QApplication>
 #include <QDir>

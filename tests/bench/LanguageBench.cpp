@@ -5,12 +5,12 @@
 // Each run switches between two languages, so every text really changes. The figure comes with
 // the window hidden (start-up applies the language before the window shows) and on screen, where
 // it includes what Qt does before the user sees the change: the deferred layout and one paint.
-#include "AccessibleControls.h"
-#include "PrivateHome.h"
-#include "ProfileFile.h"
-#include "RegistryStore.h"
-#include "SMLFormLangRes.h"
-#include "UnitMain.h"
+#include "controls/AccessibleControls.h"
+#include "core/RegistryStore.h"
+#include "lang/ProfileFile.h"
+#include "lang/SMLFormLangRes.h"
+#include "shell/UnitMain.h"
+#include "tests/support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 

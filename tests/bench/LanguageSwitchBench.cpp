@@ -1,10 +1,10 @@
 // Switching the program language over and over in the real main window (offscreen): how long one
 // switch takes, and whether memory grows with the switches. Prints figures; it passes or fails
 // nothing.
-#include "Folders.h"
-#include "PrivateHome.h"
-#include "RegistryStore.h"
-#include "UnitMain.h"
+#include "core/RegistryStore.h"
+#include "platform/Folders.h"
+#include "shell/UnitMain.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Next-run figures: calls per second of the rule of each repeat kind, with "now" moving over a
 // year and through the day so that every branch of a rule is taken, and one full calculation
 // through the store for comparison.
-#include "NextExec.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
-#include "TempFolder.h"
+#include "core/NextExec.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 // Usage: sound_bench [--plays N] [--hold MS] [--bad-every K]
 //   --hold MS      cut each sound off MS ms after it started; 0 plays each to its end (default 300)
 //   --bad-every K  every K-th play is a file that is no sound (default 0: never)
-#include "AlarmSound.h"
-#include "PrivateHome.h"
-#include "ProcessUsage.h"
+#include "alerts/AlarmSound.h"
+#include "tests/support/PrivateHome.h"
+#include "tests/support/ProcessUsage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Store figures: one task read, one value written, and the earliest-time search over 10,000
 // tasks, key by key (enumerate the task keys, open each and read "NextExec") and in one pass.
-#include "Dispatch.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
-#include "TempFolder.h"
+#include "core/Dispatch.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 

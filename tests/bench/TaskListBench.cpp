@@ -6,17 +6,17 @@
 // window is shown) and with the window on screen and the task list page up, where the time
 // includes what Qt does after the call returns before the user sees the result: the deferred
 // layout of the rows and one paint.
-#include "AccessibleControls.h"
-#include "LocalClock.h"
-#include "MyTimer.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep2.h"
-#include "PrivateHome.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
-#include "TaskScheduler.h"
-#include "TaskWizard.h"
-#include "UnitMain.h"
+#include "controls/AccessibleControls.h"
+#include "controls/MyTimer.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "platform/LocalClock.h"
+#include "shell/PanelMulti.h"
+#include "shell/PanelMultiStep2.h"
+#include "shell/TaskScheduler.h"
+#include "shell/TaskWizard.h"
+#include "shell/UnitMain.h"
+#include "tests/support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,16 +2,16 @@
 // takes from the request to the filled labels, and how long a 50 MB installer takes to arrive and
 // be checked, with the longest time the window's event loop stood still meanwhile. Prints
 // figures; it passes or fails nothing.
-#include "FreshUserFolders.h"
-#include "LocalUpdateServer.h"
-#include "MyImgButton.h"
-#include "PanelUpdate.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
-#include "UnitMain.h"
-#include "UpdateSource.h"
-#include "UpdateTransfer.h"
-#include "Updater.h"
+#include "controls/MyImgButton.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "shell/PanelUpdate.h"
+#include "shell/UnitMain.h"
+#include "tests/support/FreshUserFolders.h"
+#include "tests/support/LocalUpdateServer.h"
+#include "update/Updater.h"
+#include "update/UpdateSource.h"
+#include "update/UpdateTransfer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "AccessibleControls.h"
-#include "CaptionGap.h"
-#include "ControlTests.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
+#include "controls/AccessibleControls.h"
+#include "controls/CaptionGap.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QAccessible>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
-#include "AccessibleControls.h"
-#include "ClockFace.h"
-#include "ControlTests.h"
-#include "DropDown.h"
+#include "controls/AccessibleControls.h"
+#include "controls/ClockFace.h"
+#include "controls/DropDown.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageList.h"
+#include "controls/ImageList.h"
 
 #include <QColor>
 #include <QImage>

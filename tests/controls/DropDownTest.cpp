@@ -1,6 +1,6 @@
-#include "ControlTests.h"
-#include "DropDown.h"
-#include "FieldStyle.h"
+#include "controls/DropDown.h"
+#include "controls/FieldStyle.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "ControlTests.h"
-#include "MyCheckBox.h"
-#include "MyRadioButton.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyRadioButton.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "ControlTests.h"
-#include "ImageList.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
+#include "controls/ImageList.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "ControlTests.h"
-#include "MyImgButton.h"
+#include "controls/MyImgButton.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QApplication>
 #include <QSignalSpy>

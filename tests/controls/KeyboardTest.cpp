@@ -1,7 +1,7 @@
-#include "ControlTests.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
+#include "tests/controls/ControlTests.h"
 
 #include <QApplication>
 #include <QLineEdit>

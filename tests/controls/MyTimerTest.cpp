@@ -1,5 +1,5 @@
-#include "EventLoopWait.h"
-#include "MyTimer.h"
+#include "controls/MyTimer.h"
+#include "tests/support/EventLoopWait.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "AccessibleControls.h"
-#include "ControlTests.h"
+#include "controls/AccessibleControls.h"
+#include "tests/controls/ControlTests.h"
 
-#include "PrivateHome.h"
-#include "TestSuites.h"
+#include "tests/support/PrivateHome.h"
+#include "tests/support/TestSuites.h"
 
 #include <QApplication>
 

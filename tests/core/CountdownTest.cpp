@@ -1,11 +1,11 @@
-#include "Countdown.h"
-#include "Dispatch.h"
-#include "RegistryStore.h"
-#include "Moments.h"
-#include "ScopedTimeZone.h"
-#include "StoreKeys.h"
-#include "StoreWriteLock.h"
-#include "TempFolder.h"
+#include "core/Countdown.h"
+#include "core/Dispatch.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "tests/support/Moments.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/StoreWriteLock.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "Dispatch.h"
-#include "RegistryStore.h"
-#include "ReminderParameters.h"
-#include "StoreKeys.h"
-#include "Moments.h"
-#include "RenameTaskBySqlite.h"
-#include "ScopedTimeZone.h"
-#include "StoreWriteLock.h"
-#include "TempFolder.h"
+#include "core/Dispatch.h"
+#include "core/RegistryStore.h"
+#include "core/ReminderParameters.h"
+#include "core/StoreKeys.h"
+#include "tests/support/Moments.h"
+#include "tests/support/RenameTaskBySqlite.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/StoreWriteLock.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The records of the store's keys: one read per key, and each reader's rule for a value that is
 // missing or broken, which must be the store's own.
-#include "AppSettings.h"
-#include "RegistryStore.h"
-#include "SingleTaskRecord.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
-#include "TaskRecord.h"
-#include "TempFolder.h"
+#include "core/AppSettings.h"
+#include "core/RegistryStore.h"
+#include "core/SingleTaskRecord.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "core/TaskRecord.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

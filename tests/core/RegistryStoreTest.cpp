@@ -1,8 +1,8 @@
-#include "CaseFold.h"
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
-#include "TempFolder.h"
+#include "core/CaseFold.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The reminder's command line, written by the main program and read back by the reminder.
-#include "ReminderParameters.h"
+#include "core/ReminderParameters.h"
 
-#include "StoreError.h"
+#include "core/StoreError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "RegistryStore.h"
-#include "StoreDatabase.h"
-#include "StoreKeys.h"
-#include "TempFolder.h"
+#include "core/RegistryStore.h"
+#include "core/StoreDatabase.h"
+#include "core/StoreKeys.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

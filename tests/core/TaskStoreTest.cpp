@@ -1,12 +1,12 @@
-#include "TaskStore.h"
+#include "core/TaskStore.h"
 
-#include "Moments.h"
-#include "NextExec.h"
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
-#include "StoreWriteLock.h"
-#include "TempFolder.h"
+#include "core/NextExec.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "tests/support/Moments.h"
+#include "tests/support/StoreWriteLock.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Moments.h"
-#include "ScopedTimeZone.h"
-#include "WallClock.h"
+#include "core/WallClock.h"
+#include "tests/support/Moments.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegistryStore.h"
-#include "StoreDatabase.h"
+#include "core/RegistryStore.h"
+#include "core/StoreDatabase.h"
 
 #include <sqlite3.h>
 

@@ -1,12 +1,12 @@
 // `horalux-store import` of any text into an empty store, and the value texts of the store tool.
 // A backup is taken whole or not at all, what it holds is what the store then holds, and a
 // backup written again from what was read reads the same.
-#include "Backup.h"
-#include "DateTime.h"
-#include "FuzzCheck.h"
-#include "ScratchStore.h"
-#include "StoreError.h"
-#include "ValueText.h"
+#include "core/DateTime.h"
+#include "core/StoreError.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/ScratchStore.h"
+#include "tools/Backup.h"
+#include "tools/ValueText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The command lines of both programs: the main program's switches and the reminder's source.
 // The input is the arguments after the program path, separated by NUL bytes, as argv has them.
-#include "CommandLine.h"
-#include "FuzzCheck.h"
+#include "platform/CommandLine.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <QStringList>
 

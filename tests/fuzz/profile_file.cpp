@@ -1,7 +1,7 @@
 // A language file of any bytes: read, written back unchanged, and written with entries set, each
 // written file read again.
-#include "FuzzCheck.h"
-#include "ProfileFile.h"
+#include "lang/ProfileFile.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <QStringDecoder>
 

@@ -1,12 +1,12 @@
 // Values of any kind and any bytes, written into the store's database directly as a damaged or
 // foreign-written store may hold them, read through every reader the programs use: each read
 // gives a value or throws the store's own error, and a value of the right kind reads as written.
-#include "DateTime.h"
-#include "FuzzCheck.h"
-#include "ScratchStore.h"
-#include "StoreError.h"
-#include "TaskTimes.h"
-#include "ValueText.h"
+#include "core/DateTime.h"
+#include "core/StoreError.h"
+#include "core/TaskTimes.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/ScratchStore.h"
+#include "tools/ValueText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 // The version file the update check downloads, read as the update panel reads it.
-#include "FuzzCheck.h"
-#include "UpdateInfo.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "update/UpdateInfo.h"
 
 #include <cstddef>
 #include <cstdint>

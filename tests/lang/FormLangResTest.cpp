@@ -1,10 +1,10 @@
-#include "ClickLabel.h"
-#include "PrivateHome.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "ProfileFile.h"
-#include "RunTimeTexts.h"
-#include "SMLFormLangRes.h"
+#include "controls/ClickLabel.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "lang/ProfileFile.h"
+#include "lang/RunTimeTexts.h"
+#include "lang/SMLFormLangRes.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(main.MyImgButtonSingle->Caption(), "Einmalige Aufgabe");
         QCOMPARE(main.MyImgButtonHelp->Hint(), "Helpdesk");
         QCOMPARE(main.OpenDialogAudio->Filter, "MP3-Dateien|*.mp3");
-        QCOMPARE(main.ListBoxLangStrings->Text(14), "Der Download ist fehlgeschlagen!");
-        QCOMPARE(main.ListBoxLangStrings->Text(13), "Derzeit ist keine neuere Version verfügbar!");
+        QCOMPARE(main.ListBoxLangStrings->Text(txDownloadFailed), "Der Download ist fehlgeschlagen!");
+        QCOMPARE(main.ListBoxLangStrings->Text(txNoNewerVersion), "Derzeit ist keine neuere Version verfügbar!");
         QCOMPARE(main.RzLabelSettingsInfo->text(), "Legt die Programmeinstellungen für Horalux fest.");
         // Without entries the texts stay as they are, and the main window writes nothing.
         QCOMPARE(main.MyCheckBoxSingleFetch->Caption(), "Catch up");

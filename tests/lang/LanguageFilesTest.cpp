@@ -1,6 +1,6 @@
-#include "LanguageFiles.h"
+#include "lang/LanguageFiles.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

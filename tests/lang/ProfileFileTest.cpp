@@ -1,6 +1,6 @@
-#include "ProfileFile.h"
+#include "lang/ProfileFile.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

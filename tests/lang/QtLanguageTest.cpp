@@ -1,4 +1,4 @@
-#include "QtLanguage.h"
+#include "lang/QtLanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>

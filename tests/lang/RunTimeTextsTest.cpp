@@ -1,6 +1,6 @@
-#include "RunTimeTexts.h"
+#include "lang/RunTimeTexts.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <QFile>
 #include <QVariant>
@@ -50,8 +50,8 @@ TEST(RunTimeTexts, ATranslationReplacesLinesThroughTheItemsProperty)
     items[7] = "disabled";
     items.removeLast();  // a shorter list leaves the rest alone
     ASSERT_TRUE(texts.setProperty("Items", items));
-    EXPECT_EQ(texts.Text(7), "disabled");
-    EXPECT_EQ(texts.Text(48), "Anwendung beenden");
+    EXPECT_EQ(texts.Text(txDisabled), "disabled");
+    EXPECT_EQ(texts.Text(txCrashLast), "Anwendung beenden");
     EXPECT_EQ(texts.Items().size(), TRunTimeTexts::Count);
 }
 
@@ -69,7 +69,7 @@ TEST(RunTimeTexts, ATextFromAFileBeforeAnyWindow)
     EXPECT_EQ(TRunTimeTexts::FromFile(english, txNoRuntimeFolder).toStdString(),
               "Horalux cannot create its runtime folder:");
     EXPECT_EQ(TRunTimeTexts::FromFile(english, txCannotTellRunning).toStdString(), "untranslated");
-    EXPECT_EQ(TRunTimeTexts::FromFile(english, 7), german.Text(7));
+    EXPECT_EQ(TRunTimeTexts::FromFile(english, txDisabled), german.Text(txDisabled));
     EXPECT_EQ(TRunTimeTexts::FromFile(QString::fromStdString((folder / "missing.ini").string()), txNoRuntimeFolder),
               german.Text(txNoRuntimeFolder));
     EXPECT_EQ(TRunTimeTexts::FromFile(QString(), txNoRuntimeFolder), german.Text(txNoRuntimeFolder));

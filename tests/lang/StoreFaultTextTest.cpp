@@ -1,10 +1,10 @@
-#include "StoreFaultText.h"
+#include "lang/StoreFaultText.h"
 
-#include "RegistryStore.h"
-#include "RunTimeTexts.h"
-#include "StoreError.h"
-#include "StoreKeys.h"
-#include "TempFolder.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "core/StoreKeys.h"
+#include "lang/RunTimeTexts.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CrashHandler.h"
-#include "TempFolder.h"
+#include "platform/CrashHandler.h"
+#include "tests/support/TempFolder.h"
 
 #include <QFile>
 

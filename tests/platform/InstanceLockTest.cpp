@@ -1,5 +1,5 @@
-#include "InstanceLock.h"
-#include "TempFolder.h"
+#include "platform/InstanceLock.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

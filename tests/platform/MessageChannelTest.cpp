@@ -1,9 +1,9 @@
-#include "EventLoopWait.h"
-#include "MessageChannel.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
-#include "TempFolder.h"
-#include "WindowMessages.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "platform/MessageChannel.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "Folders.h"
-#include "LocalClock.h"
-#include "SystemLanguage.h"
-#include "ScopedTimeZone.h"
-#include "TempFolder.h"
+#include "platform/Folders.h"
+#include "platform/LocalClock.h"
+#include "platform/SystemLanguage.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TempFolder.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -13,14 +13,14 @@
 //     One reminder of TITLE with "Nochmals erinnern in MINUTES Minuten" ticked. Prints "ready",
 //     then waits for SIGTERM and ends as the real reminder does at the end of the session: it
 //     saves the snooze and tells the main program.
-#include "AccessibleControls.h"
-#include "EndSignals.h"
-#include "Folders.h"
-#include "GivenUserFolders.h"
-#include "MyCheckBox.h"
-#include "RegistryStore.h"
-#include "StoreKeys.h"
-#include "UnitRemind.h"
+#include "controls/AccessibleControls.h"
+#include "controls/MyCheckBox.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "platform/EndSignals.h"
+#include "platform/Folders.h"
+#include "reminder/UnitRemind.h"
+#include "tests/support/GivenUserFolders.h"
 
 #include <QApplication>
 #include <QSpinBox>

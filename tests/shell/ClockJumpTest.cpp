@@ -1,6 +1,6 @@
-#include "AccessibleControls.h"
-#include "ClockJumps.h"
-#include "ScopedTimeZone.h"
+#include "controls/AccessibleControls.h"
+#include "tests/support/ClockJumps.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <QTest>
 

@@ -2,14 +2,14 @@
 // task wizard's "Fertig", with every store write slowed down. The kill test ends it with SIGKILL
 // at random moments and looks at what the store holds.
 // Usage: finish_kill_driver DELAY_MS [once]; the store is the one of the XDG folders given.
-#include "AccessibleControls.h"
-#include "Folders.h"
-#include "GivenUserFolders.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep2.h"
-#include "RegistryStore.h"
-#include "TaskWizard.h"
-#include "UnitMain.h"
+#include "controls/AccessibleControls.h"
+#include "core/RegistryStore.h"
+#include "platform/Folders.h"
+#include "shell/PanelMulti.h"
+#include "shell/PanelMultiStep2.h"
+#include "shell/TaskWizard.h"
+#include "shell/UnitMain.h"
+#include "tests/support/GivenUserFolders.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "WebAddresses.h"
+#include "platform/WebAddresses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,27 +1,27 @@
-#include "AccessibleControls.h"
-#include "EventLoopWait.h"
-#include "Folders.h"
-#include "FreshUserFolders.h"
-#include "MessageBoxes.h"
-#include "Moments.h"
-#include "MyCheckBox.h"
-#include "MyImgButton.h"
-#include "MyRadioButton.h"
-#include "MyTimer.h"
-#include "NextExec.h"
-#include "PanelMulti.h"
-#include "PanelMultiStep1.h"
-#include "PanelMultiStep2.h"
-#include "RunTimeTexts.h"
-#include "RegistryStore.h"
-#include "ScopedTimeZone.h"
-#include "SharedSound.h"
-#include "StoreKeys.h"
-#include "StoreWriteLock.h"
-#include "TaskStore.h"
-#include "TaskScheduler.h"
-#include "TaskWizard.h"
-#include "UnitMain.h"
+#include "controls/AccessibleControls.h"
+#include "controls/MyCheckBox.h"
+#include "controls/MyImgButton.h"
+#include "controls/MyRadioButton.h"
+#include "controls/MyTimer.h"
+#include "core/NextExec.h"
+#include "core/RegistryStore.h"
+#include "core/StoreKeys.h"
+#include "core/TaskStore.h"
+#include "lang/RunTimeTexts.h"
+#include "platform/Folders.h"
+#include "shell/PanelMulti.h"
+#include "shell/PanelMultiStep1.h"
+#include "shell/PanelMultiStep2.h"
+#include "shell/SharedSound.h"
+#include "shell/TaskScheduler.h"
+#include "shell/TaskWizard.h"
+#include "shell/UnitMain.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/FreshUserFolders.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/Moments.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/StoreWriteLock.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -266,7 +266,7 @@ private slots:
             QVERIFY2(seen.seen, c.title);
             QCOMPARE(seen.caption, QString("Horalux"));
             QCOMPARE(seen.icon, QMessageBox::Warning);
-            QCOMPARE(seen.text, form->Text(26) + "\n\n" + form->Text(27));
+            QCOMPARE(seen.text, form->Text(txTitleTaken) + "\n\n" + form->Text(txChooseOtherTitle));
             QCOMPARE(form->VisiblePanel(), form->RzPanelMultiStep2);
             QCOMPARE(step2()->RzEditMultiStep2SettingsTitle->selectedText(), QString(c.title));
             // The focus is the title's once the window is active again (the offscreen platform
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(step2()->MyCheckBoxMultiStep2TypeVisual->Checked());
         QVERIFY(step2()->MyCheckBoxMultiStep2TypeAcustic->Checked());
         QCOMPARE(step2()->RzComboBoxMultiStep2TypeAcustic->currentIndex(), 0);
-        QCOMPARE(step2()->RzEditMultiStep2SettingsTitle->text(), form->Text(20));
+        QCOMPARE(step2()->RzEditMultiStep2SettingsTitle->text(), form->Text(txUntitled));
         QVERIFY(step2()->RzMemoMultiStep2SettingsText->toPlainText().isEmpty());
         // Kept from the last use, as the user's own sound file is.
         QVERIFY(!step2()->MyCheckBoxMultiStep2Fetch->Checked());

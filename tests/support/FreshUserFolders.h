@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Folders.h"
-#include "RegistryStore.h"
+#include "core/RegistryStore.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnitMain.h"
+#include "shell/UnitMain.h"
 
 #include <QApplication>
 #include <QList>

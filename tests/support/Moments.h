@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WallClock.h"
+#include "core/WallClock.h"
 
 // Moments for time tables: a real moment given as its UTC date and time, and a wall-clock time.
 inline horalux::RealMs Utc(int year, int month, int day, int hour, int minute, int second = 0)

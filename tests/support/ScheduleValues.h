@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NextExec.h"
-#include "RegistryStore.h"
-#include "TaskRecord.h"
+#include "core/NextExec.h"
+#include "core/RegistryStore.h"
+#include "core/TaskRecord.h"
 
 // Writes a task's schedule into its open key as the wizard does, with its "NextExec" the next
 // moment after `now`.

@@ -1,8 +1,8 @@
-#include "Backup.h"
+#include "tools/Backup.h"
 
-#include "RegistryStore.h"
-#include "TempFolder.h"
-#include "ValueText.h"
+#include "core/RegistryStore.h"
+#include "tests/support/TempFolder.h"
+#include "tools/ValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Runs the real horalux-store program on a store file in a temporary folder. Every run gets HOME
 // and XDG_CONFIG_HOME inside that folder, so not even a mistake can reach the user's own store.
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

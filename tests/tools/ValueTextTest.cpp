@@ -1,8 +1,8 @@
-#include "ValueText.h"
+#include "tools/ValueText.h"
 
-#include "RegistryStore.h"
-#include "StoreError.h"
-#include "TempFolder.h"
+#include "core/RegistryStore.h"
+#include "core/StoreError.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EventLoopWait.h"
-#include "HttpGet.h"
-#include "LocalUpdateServer.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/LocalUpdateServer.h"
+#include "update/HttpGet.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
-#include "InstallerSignature.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "update/InstallerSignature.h"
 
 #include <QFile>
 

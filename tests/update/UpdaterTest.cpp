@@ -1,9 +1,9 @@
-#include "EventLoopWait.h"
-#include "FreshUserFolders.h"
-#include "LocalUpdateServer.h"
-#include "UpdateSource.h"
-#include "UpdateTransfer.h"
-#include "Updater.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/FreshUserFolders.h"
+#include "tests/support/LocalUpdateServer.h"
+#include "update/Updater.h"
+#include "update/UpdateSource.h"
+#include "update/UpdateTransfer.h"
 
 #include <QDir>
 #include <QFile>
