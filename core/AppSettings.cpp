@@ -17,18 +17,12 @@ void AppSettings::ForEachValue(Record& record, Visit visit)
 
 std::optional<AppSettings> AppSettings::Read()
 {
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::Root))
-        return std::nullopt;
-    return ReadRecord<AppSettings>(store);
+    return ReadRecordAt<AppSettings>(keys::Root);
 }
 
 void AppSettings::Write() const
 {
-    RegistryStore store;
-    store.OpenKey(keys::Root, true);
-    WriteRecord(store, *this);
-    store.CloseKey();
+    WriteRecordAt(keys::Root, *this);
 }
 
 }  // namespace horalux

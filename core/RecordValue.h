@@ -129,4 +129,27 @@ void WriteRecord(RegistryStore& store, const Record& record)
     Record::ForEachValue(record, [&](std::string_view name, const auto& value) { WriteRecordValue(store, name, value); });
 }
 
+// The same by the key's path, through a store object of its own. Empty, or false, when the key is
+// not there and not created. A read that creates the key opens it for writing.
+template <typename Record>
+std::optional<Record> ReadRecordAt(std::string_view key, IfKeyMissing ifMissing = IfKeyMissing::Nothing)
+{
+    RegistryStore store;
+    const bool open = ifMissing == IfKeyMissing::Create ? store.OpenKey(key, true) : store.OpenKeyReadOnly(key);
+    if (!open)
+        return std::nullopt;
+    return ReadRecord<Record>(store);
+}
+
+template <typename Record>
+bool WriteRecordAt(std::string_view key, const Record& record, IfKeyMissing ifMissing = IfKeyMissing::Create)
+{
+    RegistryStore store;
+    if (!store.OpenKey(key, ifMissing == IfKeyMissing::Create))
+        return false;
+    WriteRecord(store, record);
+    store.CloseKey();
+    return true;
+}
+
 }  // namespace horalux

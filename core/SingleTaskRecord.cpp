@@ -21,20 +21,12 @@ void SingleTaskRecord::ForEachValue(Record& record, Visit visit)
 
 std::optional<SingleTaskRecord> SingleTaskRecord::Read(IfMissing ifMissing)
 {
-    RegistryStore store;
-    const bool open = ifMissing == IfMissing::Create ? store.OpenKey(keys::Single, true)
-                                                     : store.OpenKeyReadOnly(keys::Single);
-    if (!open)
-        return std::nullopt;
-    return ReadRecord<SingleTaskRecord>(store);
+    return ReadRecordAt<SingleTaskRecord>(keys::Single, ifMissing);
 }
 
 void SingleTaskRecord::Write() const
 {
-    RegistryStore store;
-    store.OpenKey(keys::Single, true);
-    WriteRecord(store, *this);
-    store.CloseKey();
+    WriteRecordAt(keys::Single, *this);
 }
 
 SingleAlerts SingleTaskRecord::Alerts() const

@@ -56,10 +56,7 @@ TaskRecord TaskRecord::Read(RegistryStore& store)
 
 std::optional<TaskRecord> TaskRecord::Read(std::string_view title)
 {
-    RegistryStore store;
-    if (!store.OpenKeyReadOnly(keys::TaskKey(title)))
-        return std::nullopt;
-    return Read(store);
+    return ReadRecordAt<TaskRecord>(keys::TaskKey(title));
 }
 
 void TaskRecord::Write(RegistryStore& store) const
@@ -69,12 +66,7 @@ void TaskRecord::Write(RegistryStore& store) const
 
 bool TaskRecord::Write(std::string_view title, IfMissing ifMissing) const
 {
-    RegistryStore store;
-    if (!store.OpenKey(keys::TaskKey(title), ifMissing == IfMissing::Create))
-        return false;
-    Write(store);
-    store.CloseKey();
-    return true;
+    return WriteRecordAt(keys::TaskKey(title), *this, ifMissing);
 }
 
 bool TaskRecord::Delete(std::string_view title)
