@@ -511,7 +511,7 @@ void TFormRemind::DeleteFinishedTask()
         PostToMainProgram(runtimeFolder_, WindowMessages::UpdateTaskView);
 }
 
-bool TFormRemind::FormDestroy(QString* error)
+bool TFormRemind::FormDestroy(std::optional<StoreError>* refusal)
 {
     if (closingDone_)
         return true;
@@ -525,11 +525,8 @@ bool TFormRemind::FormDestroy(QString* error)
                 DeleteFinishedTask();
         }
     } catch (const StoreError& e) {
-        if (error) {
-            // Told by its kind in the program language; the store's own words go to the log.
-            const QString languageFile = QDir(AppDir).filePath(smlFormLangResRemind->LangFileName());
-            *error = StoreFaultText(e, [&](int number) { return TRunTimeTexts::FromFile(languageFile, number); });
-        }
+        if (refusal)
+            *refusal = e;
         return false;
     }
     closingDone_ = true;
@@ -546,12 +543,18 @@ bool TFormRemind::FinishClosing(bool mayAsk)
 
 bool TFormRemind::RunClosingStep(bool mayAsk)
 {
-    QString error;
+    std::optional<StoreError> refusal;
+    const int attempts = mayAsk ? StoreAttempts : UnattendedStoreAttempts;
     for (;;) {
-        // Each attempt has waited the store's busy time already.
-        for (int attempt = 0; attempt < StoreAttempts; ++attempt)
-            if (FormDestroy(&error))
+        // Each attempt has waited the store's busy time already; a refusal that a later attempt
+        // overcomes is nothing to tell.
+        for (int attempt = 0; attempt < attempts; ++attempt)
+            if (FormDestroy(&refusal))
                 return true;
+        // Told by its kind in the program language; the store's own words go to the log.
+        const QString languageFile = QDir(AppDir).filePath(smlFormLangResRemind->LangFileName());
+        const QString error =
+            StoreFaultText(*refusal, [&](int number) { return TRunTimeTexts::FromFile(languageFile, number); });
         const QStringList texts = ListBoxLangStrings->Items();
         const QString message =
             texts[NotSaved].arg(error) + "\n\n" +

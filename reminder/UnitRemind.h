@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoreError.h"
 #include "core/WallClock.h"
 #include "platform/CommandLine.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMessageBox;
@@ -80,9 +82,9 @@ public:
     void ShowNotification();
 
     // The closing step: a snooze, else the deletion of a finished one-time task, else nothing;
-    // then the message to the main program. Runs once. False, with `error` set, when the store
+    // then the message to the main program. Runs once. False, with `refusal` set, when the store
     // refused the write: then nothing was written and the step may run again.
-    bool FormDestroy(QString* error = nullptr);
+    bool FormDestroy(std::optional<StoreError>* refusal = nullptr);
     bool ClosingDone() const { return closingDone_; }
 
     // Ends the program without asking anything: for SIGTERM, SIGHUP and the session's end, when
@@ -109,6 +111,10 @@ public:
     std::function<Moment()> Now;
     // How often a refused write is tried before the user hears of it.
     int StoreAttempts = 3;
+    // The same when no one can be asked (the session ends): then the choice is lost when the
+    // store does not take it, so the store gets longer, as long as a session's end waits for a
+    // program, while many programs write at once.
+    int UnattendedStoreAttempts = 10;
     // The bus of the notification service; tests give one of their own.
     std::function<QDBusConnection()> Bus = [] { return QDBusConnection::sessionBus(); };
 

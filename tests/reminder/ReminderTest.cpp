@@ -25,14 +25,18 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace horalux;
@@ -509,6 +513,32 @@ private slots:
         form->EndWithoutAsking();  // what SIGTERM and the end of the session do
         QVERIFY(form->ClosingDone());
         QVERIFY(StoredNextExec("Zahnarzt"));
+    }
+
+    // With no one to ask, the snooze outlasts a hold on the store that would have made an
+    // attended close ask: the session's end loses nothing to a busy moment, and the refusals it
+    // overcame are not reported.
+    void EndingWithoutAskingWaitsLongerForABusyStore()
+    {
+        QTest::failOnWarning(QRegularExpression("store failed"));
+        AddTask("Zahnarzt", "Karte", 1, false);
+        Open({"/task=\"Zahnarzt\""});
+        form->show();
+        Snooze(5);
+        form->StoreAttempts = 1;
+        form->UnattendedStoreAttempts = 40;
+        RegistryStore::UseBusyTimeout(50);
+        std::promise<void> locked;
+        std::thread holder([&] {
+            StoreWriteLock lock(Folders::StoreFile());
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        });
+        locked.get_future().wait();
+        form->EndWithoutAsking();
+        holder.join();
+        QVERIFY(form->ClosingDone());
+        QVERIFY2(StoredNextExec("Zahnarzt"), "the snooze was given up while the store was busy");
     }
 
     void EscapeClosesAndEnterOnlyOnTheCloseButton()
